@@ -1,0 +1,214 @@
+#include "engine/core/application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "engine/core/log.h"
+
+extern char** environ;
+
+namespace Engine {
+namespace {
+
+struct AppState {
+  std::optional<std::filesystem::path> persistentPath;
+  std::optional<SystemLanguage> language;
+  std::optional<RuntimePlatform> platform;
+  std::string deviceId;
+  std::string urlHandler = "xdg-open";
+  std::map<StartupStage, std::vector<std::function<void()>>> hooks;
+  bool hooksRan = false;
+  bool playing = true;
+  bool quit = false;
+};
+
+AppState& App() {
+  static AppState state;
+  return state;
+}
+
+std::string NewIdentifier() {
+  std::random_device device;
+  std::array<uint32_t, 4> words{};
+  for (auto& w : words) w = device();
+  char text[33];
+  std::snprintf(text, sizeof text, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
+  return text;
+}
+
+}  // namespace
+
+std::string_view PlatformName(RuntimePlatform platform) {
+  switch (platform) {
+    case RuntimePlatform::OSXEditor: return "OSXEditor";
+    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
+    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
+    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
+    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
+    case RuntimePlatform::Android: return "Android";
+    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
+    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
+    case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
+  }
+  return "Unknown";
+}
+
+SystemLanguage LanguageFromLocale(std::string_view locale) {
+  const std::string_view base = locale.substr(0, locale.find_first_of(".@"));
+  const std::string_view code = base.substr(0, base.find_first_of("_-"));
+  const std::string_view region = code.size() < base.size() ? base.substr(code.size() + 1) : "";
+  if (code.empty() || code == "C" || code == "POSIX") return SystemLanguage::English;
+  if (code == "zh") {
+    if (region == "TW" || region == "HK" || region == "MO" || region.starts_with("Hant"))
+      return SystemLanguage::ChineseTraditional;
+    if (region == "CN" || region == "SG" || region.starts_with("Hans"))
+      return SystemLanguage::ChineseSimplified;
+    return SystemLanguage::Chinese;
+  }
+  static const std::map<std::string_view, SystemLanguage> kByCode = {
+      {"af", SystemLanguage::Afrikaans},  {"ar", SystemLanguage::Arabic},
+      {"eu", SystemLanguage::Basque},     {"be", SystemLanguage::Belarusian},
+      {"bg", SystemLanguage::Bulgarian},  {"ca", SystemLanguage::Catalan},
+      {"cs", SystemLanguage::Czech},      {"da", SystemLanguage::Danish},
+      {"nl", SystemLanguage::Dutch},      {"en", SystemLanguage::English},
+      {"et", SystemLanguage::Estonian},   {"fo", SystemLanguage::Faroese},
+      {"fi", SystemLanguage::Finnish},    {"fr", SystemLanguage::French},
+      {"de", SystemLanguage::German},     {"el", SystemLanguage::Greek},
+      {"he", SystemLanguage::Hebrew},     {"hu", SystemLanguage::Hungarian},
+      {"is", SystemLanguage::Icelandic},  {"id", SystemLanguage::Indonesian},
+      {"it", SystemLanguage::Italian},    {"ja", SystemLanguage::Japanese},
+      {"ko", SystemLanguage::Korean},     {"lv", SystemLanguage::Latvian},
+      {"lt", SystemLanguage::Lithuanian}, {"nb", SystemLanguage::Norwegian},
+      {"nn", SystemLanguage::Norwegian},  {"no", SystemLanguage::Norwegian},
+      {"pl", SystemLanguage::Polish},     {"pt", SystemLanguage::Portuguese},
+      {"ro", SystemLanguage::Romanian},   {"ru", SystemLanguage::Russian},
+      {"sh", SystemLanguage::SerboCroatian}, {"sr", SystemLanguage::SerboCroatian},
+      {"hr", SystemLanguage::SerboCroatian}, {"sk", SystemLanguage::Slovak},
+      {"sl", SystemLanguage::Slovenian},  {"es", SystemLanguage::Spanish},
+      {"sv", SystemLanguage::Swedish},    {"th", SystemLanguage::Thai},
+      {"tr", SystemLanguage::Turkish},    {"uk", SystemLanguage::Ukrainian},
+      {"vi", SystemLanguage::Vietnamese}, {"hi", SystemLanguage::Hindi},
+  };
+  auto it = kByCode.find(code);
+  return it == kByCode.end() ? SystemLanguage::Unknown : it->second;
+}
+
+std::filesystem::path Application::PersistentDataPath() {
+  AppState& a = App();
+  if (a.persistentPath) return *a.persistentPath;
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    base = std::filesystem::temp_directory_path();
+  }
+  return base / "Corvane" / "Lifter";
+}
+
+void Application::SetPersistentDataPath(std::filesystem::path path) {
+  App().persistentPath = std::move(path);
+  App().deviceId.clear();  // the identifier belongs to the installation's folder
+}
+
+SystemLanguage Application::GetSystemLanguage() {
+  if (App().language) return *App().language;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
+      return LanguageFromLocale(value);
+  }
+  return SystemLanguage::English;
+}
+
+void Application::SetSystemLanguage(SystemLanguage language) { App().language = language; }
+
+std::string Application::DeviceUniqueIdentifier() {
+  AppState& a = App();
+  if (!a.deviceId.empty()) return a.deviceId;
+  const std::filesystem::path file = PersistentDataPath() / "device-id";
+  if (std::ifstream in(file); in) {
+    std::string id;
+    std::getline(in, id);
+    if (id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos) {
+      a.deviceId = id;
+      return a.deviceId;
+    }
+  }
+  a.deviceId = NewIdentifier();
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::ofstream out(file, std::ios::trunc);
+  out << a.deviceId << '\n';
+  if (!out) Log::Warning("Could not keep the device identifier in " + file.string());
+  return a.deviceId;
+}
+
+RuntimePlatform Application::Platform() {
+  return App().platform.value_or(RuntimePlatform::LinuxPlayer);
+}
+
+void Application::SetPlatform(RuntimePlatform platform) { App().platform = platform; }
+
+bool Application::IsEditor() {
+  const RuntimePlatform p = Platform();
+  return p == RuntimePlatform::OSXEditor || p == RuntimePlatform::WindowsEditor ||
+         p == RuntimePlatform::LinuxEditor;
+}
+
+bool Application::IsPlaying() { return App().playing; }
+void Application::SetIsPlaying(bool playing) { App().playing = playing; }
+
+std::string Application::Version() { return LIFTER_VERSION; }
+
+bool Application::OpenURL(std::string_view url) {
+  if (url.empty()) return false;
+  std::string program = App().urlHandler;
+  std::string argument(url);
+  std::array<char*, 3> argv{program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  // posix_spawnp runs the handler directly: the URL is one argument, no shell sees it.
+  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) {
+    Log::Error("Could not open the URL: \"" + program + "\" did not start.");
+    return false;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Application::SetUrlHandler(std::string program) { App().urlHandler = std::move(program); }
+
+void Application::AddStartupHook(StartupStage stage, std::function<void()> hook) {
+  App().hooks[stage].push_back(std::move(hook));
+}
+
+void Application::RunStartupHooks() {
+  AppState& a = App();
+  if (a.hooksRan) return;
+  a.hooksRan = true;
+  for (StartupStage stage : {StartupStage::AfterCodeLoaded, StartupStage::BeforeSplashScreen,
+                             StartupStage::BeforeSceneLoad}) {
+    for (auto& hook : a.hooks[stage]) hook();
+  }
+}
+
+void Application::Quit() { App().quit = true; }
+bool Application::QuitRequested() { return App().quit; }
+
+void Application::ResetForTesting() {
+  auto hooks = std::move(App().hooks);
+  App() = AppState{};
+  App().hooks = std::move(hooks);  // hooks are registered once per program, like code loading
+}
+
+}  // namespace Engine

@@ -1,0 +1,78 @@
+#pragma once
+/// Facts about the running application and the start-up hooks.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+enum class RuntimePlatform : int32_t {
+  OSXEditor = 0,
+  OSXPlayer = 1,
+  WindowsPlayer = 2,
+  WindowsEditor = 7,
+  IPhonePlayer = 8,
+  Android = 11,
+  LinuxPlayer = 13,
+  LinuxEditor = 16,
+  WebGLPlayer = 17,
+};
+/// The member's name, e.g. "Android".
+[[nodiscard]] std::string_view PlatformName(RuntimePlatform platform);
+
+enum class SystemLanguage : int32_t {
+  Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch,
+  English, Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic,
+  Indonesian, Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese,
+  Romanian, Russian, SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish,
+  Ukrainian, Vietnamese, ChineseSimplified, ChineseTraditional, Hindi, Unknown,
+};
+/// The language of a locale name such as "uk_UA.UTF-8" or "zh-Hant".
+[[nodiscard]] SystemLanguage LanguageFromLocale(std::string_view locale);
+
+/// The stages at which start-up hooks run, in this order, before the first scene.
+enum class StartupStage { AfterCodeLoaded, BeforeSplashScreen, BeforeSceneLoad };
+
+class Application {
+ public:
+  /// `$XDG_DATA_HOME/Corvane/Lifter` (or `~/.local/share/...`) unless overridden.
+  [[nodiscard]] static std::filesystem::path PersistentDataPath();
+  static void SetPersistentDataPath(std::filesystem::path path);
+
+  /// From the environment's locale (LC_ALL, LC_MESSAGES, LANG); a test can set it.
+  [[nodiscard]] static SystemLanguage GetSystemLanguage();
+  static void SetSystemLanguage(SystemLanguage language);
+
+  /// Stable for one installation: created once and kept in the persistent data folder.
+  [[nodiscard]] static std::string DeviceUniqueIdentifier();
+
+  [[nodiscard]] static RuntimePlatform Platform();
+  static void SetPlatform(RuntimePlatform platform);
+  /// Running in an authoring tool rather than a player.
+  [[nodiscard]] static bool IsEditor();
+  /// Inside the play loop (false only for authoring-time tools).
+  [[nodiscard]] static bool IsPlaying();
+  static void SetIsPlaying(bool playing);
+
+  [[nodiscard]] static std::string Version();
+
+  /// Hands the URL to the system's handler as a single argument, never through a shell.
+  static bool OpenURL(std::string_view url);
+  /// Replaces the handler program (default "xdg-open"); tests point it at a stand-in.
+  static void SetUrlHandler(std::string program);
+
+  static void AddStartupHook(StartupStage stage, std::function<void()> hook);
+  /// Runs the hooks of every stage in order, once; later calls do nothing.
+  static void RunStartupHooks();
+
+  static void Quit();
+  [[nodiscard]] static bool QuitRequested();
+
+  /// Back to the first-run state of this process (tests).
+  static void ResetForTesting();
+};
+
+}  // namespace Engine

@@ -1,0 +1,62 @@
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace Engine {
+namespace {
+LogCapture* gCapture = nullptr;
+bool gVerbose = false;
+
+const char* Prefix(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return "[info] ";
+    case LogLevel::Warning:
+      return "[warning] ";
+    case LogLevel::Error:
+      return "[error] ";
+  }
+  return "";
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view message) {
+  if (gCapture != nullptr) {
+    gCapture->entries_.push_back({level, std::string(message)});
+    return;
+  }
+  if (level == LogLevel::Info && !gVerbose) return;
+  std::cerr << Prefix(level) << message << '\n';
+}
+
+void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
+void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::SetVerbose(bool verbose) { gVerbose = verbose; }
+
+LogCapture::LogCapture() : previous_(gCapture) { gCapture = this; }
+LogCapture::~LogCapture() { gCapture = previous_; }
+
+namespace {
+std::vector<std::string> MessagesOf(const std::vector<LogEntry>& entries, LogLevel level) {
+  std::vector<std::string> out;
+  for (const auto& e : entries) {
+    if (e.level == level) out.push_back(e.message);
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> LogCapture::Errors() const { return MessagesOf(entries_, LogLevel::Error); }
+std::vector<std::string> LogCapture::Warnings() const {
+  return MessagesOf(entries_, LogLevel::Warning);
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+  return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+    return e.level == level && e.message.find(text) != std::string::npos;
+  });
+}
+
+}  // namespace Engine

@@ -1,0 +1,76 @@
+#pragma once
+/// Scenes: a named set of root scene objects, loaded single or additive.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/scene_object.h"
+
+namespace Engine {
+
+enum class LoadSceneMode : int32_t { Single = 0, Additive = 1 };
+
+class Scene {
+ public:
+  explicit Scene(std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  [[nodiscard]] const std::string& Name() const { return name_; }
+  [[nodiscard]] bool IsLoaded() const { return loaded_; }
+  /// Root objects in order.
+  [[nodiscard]] std::vector<SceneObject*> GetRootObjects() const;
+  [[nodiscard]] std::size_t RootCount() const { return roots_.size(); }
+  /// Creates a root object; in a loaded scene it is created and enabled at once.
+  SceneObject* CreateObject(std::string name);
+
+ private:
+  friend class SceneObject;
+  friend class Transform;
+  friend class SceneManager;
+  friend class internal::Lifecycle;
+
+  std::string name_;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  bool loaded_ = false;
+};
+
+/// Loads scenes by name from code-built descriptions.
+class SceneManager {
+ public:
+  using Builder = std::function<void(Scene&)>;
+
+  /// Makes a scene loadable by name; `build` creates its objects.
+  static void RegisterScene(const std::string& name, Builder build);
+  [[nodiscard]] static bool HasScene(const std::string& name);
+
+  /// Requests a load; it happens at the start of the next frame. Single unloads the others.
+  static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  /// Loads now: builds the scene, creates and enables its active objects in hierarchy order,
+  /// then raises `SceneLoaded`. First frames follow in the frame loop.
+  static Scene* LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  /// An empty loaded scene to build in code (tests and tools); becomes active if none is.
+  static Scene* CreateScene(const std::string& name);
+  static void UnloadScene(Scene* scene);
+
+  [[nodiscard]] static Scene* GetActiveScene();
+  static void SetActiveScene(Scene* scene);
+  [[nodiscard]] static std::size_t SceneCount();
+  [[nodiscard]] static Scene* GetSceneAt(std::size_t index);
+  [[nodiscard]] static Scene* GetSceneByName(const std::string& name);
+
+  /// After every load, once the scene's objects were created and enabled, before first frames.
+  static Event<Scene*, LoadSceneMode>& SceneLoaded();
+
+  /// Loads queued by `LoadScene`; the frame loop calls it.
+  static void ProcessPendingLoads();
+  static void UnloadAll();
+  /// Unloads everything and forgets pending loads and scene-loaded listeners.
+  static void ResetForShutdown();
+};
+
+}  // namespace Engine

@@ -1,0 +1,74 @@
+#include "engine/core/scene_object.h"
+
+#include "engine/core/internal/lifecycle.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+
+namespace Engine {
+
+SceneObject::SceneObject(std::string name) : Object(std::move(name)) {
+  auto transform = std::make_unique<Transform>();
+  transform->owner_ = this;
+  transform_ = transform.get();
+  components_.push_back(std::move(transform));
+}
+
+SceneObject::~SceneObject() {
+  // Children and components go first, while their owner is still whole.
+  children_.clear();
+  components_.clear();
+}
+
+SceneObject* SceneObject::Create(std::string name, Transform* parent) {
+  std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
+  SceneObject* raw = object.get();
+  if (parent != nullptr) {
+    SceneObject* owner = parent->GetSceneObject();
+    raw->parent_ = owner;
+    raw->scene_ = owner->scene_;
+    owner->children_.push_back(std::move(object));
+  } else {
+    Scene* scene = SceneManager::GetActiveScene();
+    if (scene == nullptr)
+      throw Exception("No scene is loaded to create \"" + raw->Name() +
+                      "\" in; load or create a scene first.");
+    raw->scene_ = scene;
+    scene->roots_.push_back(std::move(object));
+  }
+  internal::Lifecycle::Refresh(raw);
+  return raw;
+}
+
+std::unique_ptr<SceneObject> SceneObject::CreateDetached(std::string name) {
+  return std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  if (parent_ != nullptr && parent_->busy_ != 0)
+    throw Exception("Parent of \"" + Name() +
+                    "\" is busy changing its children's activation; switch the object after this "
+                    "callback returns.");
+  activeSelf_ = active;
+  internal::Lifecycle::Refresh(this);
+}
+
+void SceneObject::SetLayer(int32_t layer) {
+  if (layer < 0 || layer > 31)
+    throw std::out_of_range("Layer " + std::to_string(layer) + " is outside 0 to 31");
+  layer_ = layer;
+}
+
+Component* SceneObject::Attach(std::unique_ptr<Component> component, bool hasUpdate,
+                               bool hasLateUpdate, Component* (*clone)(const Component&)) {
+  Component* raw = component.get();
+  raw->owner_ = this;
+  raw->hasUpdate_ = hasUpdate;
+  raw->hasLateUpdate_ = hasLateUpdate;
+  raw->clone_ = clone;
+  components_.push_back(std::move(component));
+  internal::Lifecycle::OnAttached(raw);
+  return raw;
+}
+
+}  // namespace Engine
