@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace Engine {
@@ -67,6 +68,20 @@ class Object {
   std::string name_;
   Handle handle_;
   bool beingDestroyed_ = false;
+};
+
+/// A class named at run time: tells whether an object is of that class or derived from it.
+struct ObjectClass {
+  const char* name = "";
+  bool (*isInstance)(const Object*) = nullptr;
+
+  template <class T>
+  [[nodiscard]] static ObjectClass Of() {
+    return {typeid(T).name(), [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }};
+  }
+  [[nodiscard]] bool IsInstance(const Object* object) const {
+    return object != nullptr && isInstance != nullptr && isInstance(object);
+  }
 };
 
 /// Untyped part of a weak reference; the serializer's remapping works on it.

@@ -48,7 +48,9 @@ class FieldVisitor {
 };
 
 template <class T>
-concept SerializableObject = requires(T& t, FieldVisitor& v) { t.Serialize(v); };
+concept SerializableObject = requires(T& t, FieldVisitor& v) {
+  t.Serialize(v);
+};
 
 template <class T>
 void Field(FieldVisitor& v, std::string_view name, T& value, const FieldMeta& meta = {});
@@ -61,7 +63,8 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 }  // namespace internal
 
 /// Visits one field, choosing the visitor call by the field's type: scalars, strings,
-/// enumerations (as 32-bit integers), lists, nested objects with `Serialize`, references and events.
+/// enumerations (as 32-bit integers), lists, nested objects with `Serialize`, references and
+/// events.
 template <class T>
 void Field(FieldVisitor& v, std::string_view name, T& value, const FieldMeta& /*meta*/) {
   if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int32_t> ||
@@ -76,7 +79,7 @@ void Field(FieldVisitor& v, std::string_view name, T& value, const FieldMeta& /*
     std::size_t size = value.size();
     if (!v.BeginArray(name, size)) return;
     if (v.IsReading()) value.resize(size);
-    for (auto& element : value) {
+    for (auto&& element : value) {
       if constexpr (std::is_same_v<typename T::value_type, bool>) {
         bool b = element;
         Field(v, {}, b);
