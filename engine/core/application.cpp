@@ -202,6 +202,8 @@ void Application::RunStartupHooks() {
   }
 }
 
+void Application::ClearStartupHooksForTesting() { App().hooks.clear(); }
+
 void Application::Quit() { App().quit = true; }
 bool Application::QuitRequested() { return App().quit; }
 

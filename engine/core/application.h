@@ -68,6 +68,9 @@ class Application {
   /// Runs the hooks of every stage in order, once; later calls do nothing.
   static void RunStartupHooks();
 
+  /// Forgets every registered start-up hook (tests).
+  static void ClearStartupHooksForTesting();
+
   static void Quit();
   [[nodiscard]] static bool QuitRequested();
 

@@ -101,8 +101,10 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
 }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
-  const float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-  return 2.0f * std::acos(std::min(d, 1.0f)) * Mathf::kRad2Deg;
+  // atan2 of the relative rotation stays precise for nearly equal rotations, where acos does not.
+  const Quaternion r = a.Inverse() * b;
+  const float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return 2.0f * std::atan2(s, std::fabs(r.w)) * Mathf::kRad2Deg;
 }
 
 Vector3 Quaternion::EulerAngles() const {
