@@ -35,11 +35,22 @@ class Event : public EventBase {
   Event(const Event& other) : listeners_(other.listeners_), pending_(other.pending_) {
     DropDead();
   }
+  /// While this event is being raised, the current listeners are dropped at once and the new
+  /// ones take their place when the raise ends.
   Event& operator=(const Event& other) {
-    if (this != &other && invoking_ == 0) {
-      listeners_ = other.listeners_;
-      pending_ = other.pending_;
-      DropDead();
+    if (this == &other) return *this;
+    std::vector<Listener> incoming;
+    for (const auto* list : {&other.listeners_, &other.pending_}) {
+      for (const auto& listener : *list) {
+        if (listener.id != 0) incoming.push_back(listener);
+      }
+    }
+    if (invoking_ > 0) {
+      for (auto& listener : listeners_) listener.id = 0;
+      pending_ = std::move(incoming);
+    } else {
+      listeners_ = std::move(incoming);
+      pending_.clear();
     }
     return *this;
   }

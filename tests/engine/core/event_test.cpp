@@ -88,3 +88,25 @@ TEST_F(EventTest, ListenersChangedDuringARaiseTakeEffectSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventTest, ReplacingAnEventInsideItsOwnRaiseTakesEffectAfterwards) {
+  Engine::Event<> raised;
+  int oldCalls = 0, newCalls = 0, laterCalls = 0;
+  Engine::Event<> replacement;
+  replacement.AddListener([&] { ++newCalls; });
+  raised.AddListener([&] {
+    ++oldCalls;
+    raised = replacement;
+  });
+  raised.AddListener([&] { ++laterCalls; });  // dropped by the replacement before its turn
+  raised.Invoke();
+  raised.Invoke();
+  EXPECT_EQ(oldCalls, 1);
+  EXPECT_EQ(laterCalls, 0);
+  EXPECT_EQ(newCalls, 1);
+  EXPECT_EQ(raised.ListenerCount(), 1u);
+}
+
+}  // namespace
