@@ -198,7 +198,14 @@ void Application::RunStartupHooks() {
   a.hooksRan = true;
   for (StartupStage stage : {StartupStage::AfterCodeLoaded, StartupStage::BeforeSplashScreen,
                              StartupStage::BeforeSceneLoad}) {
-    for (auto& hook : a.hooks[stage]) hook();
+    for (auto& hook : a.hooks[stage]) {
+      // A failing hook is reported and the start-up goes on, as later hooks may not need it.
+      try {
+        hook();
+      } catch (const std::exception& e) {
+        Log::Error(std::string("A start-up hook failed: ") + e.what());
+      }
+    }
   }
 }
 

@@ -65,7 +65,8 @@ class Application {
   static void SetUrlHandler(std::string program);
 
   static void AddStartupHook(StartupStage stage, std::function<void()> hook);
-  /// Runs the hooks of every stage in order, once; later calls do nothing.
+  /// Runs the hooks of every stage in order, once; later calls do nothing. A hook that throws
+  /// is logged and the others still run.
   static void RunStartupHooks();
 
   /// Forgets every registered start-up hook (tests).

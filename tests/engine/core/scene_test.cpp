@@ -93,11 +93,14 @@ TEST_F(SceneTest, StartupHooksRunOnceInStageOrder) {
                                       [&] { order.push_back("code"); });
   Engine::Application::AddStartupHook(Engine::StartupStage::BeforeSplashScreen,
                                       [&] { order.push_back("splash"); });
+  Engine::Application::AddStartupHook(Engine::StartupStage::AfterCodeLoaded,
+                                      [] { throw Engine::Exception("asset missing"); });
   Engine::Application::RunStartupHooks();
   Engine::Application::RunStartupHooks();
   // Hooks live as long as the program; later tests must not see these.
   Engine::Application::ClearStartupHooksForTesting();
   EXPECT_EQ(order, (std::vector<std::string>{"code", "splash", "scene"}));
+  EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "asset missing"));
 }
 
 }  // namespace
