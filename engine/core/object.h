@@ -101,6 +101,7 @@ class RefBase {
 template <class T>
 class Ref : public RefBase {
  public:
+  using Target = T;
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   Ref(T* target)          // NOLINT(google-explicit-constructor)

@@ -97,7 +97,9 @@ class RemapVisitor final : public FieldVisitor {
   void EndObject() override {}
   bool BeginArray(std::string_view, std::size_t&) override { return true; }
   void EndArray() override {}
-  void Reference(std::string_view, RefBase& ref) override { ref.SetHandle(Map(ref.GetHandle())); }
+  void Reference(std::string_view, RefBase& ref, const ObjectClass&) override {
+    ref.SetHandle(Map(ref.GetHandle()));
+  }
   void Listeners(std::string_view, EventBase& event) override {
     event.RemapTargets([this](Handle h) { return Map(h); });
   }
@@ -332,11 +334,23 @@ void Lifecycle::RunLateUpdates() {
 
 void Lifecycle::QueueDestroy(Object* object) {
   if (object == nullptr || object->IsBeingDestroyed()) return;
+  if (auto* c = dynamic_cast<Component*>(object); c && c->owner_ && c == c->owner_->transform_) {
+    RefuseTransform(c->owner_);
+    return;
+  }
   object->MarkBeingDestroyed();
   if (auto* so = dynamic_cast<SceneObject*>(object)) {
-    so->ForEachInTree([](SceneObject* o) { o->MarkBeingDestroyed(); });
+    so->ForEachInTree([](SceneObject* o) {
+      o->MarkBeingDestroyed();
+      for (auto& c : o->components_) c->MarkBeingDestroyed();
+    });
   }
   S().destroyQueue.push_back(object->GetHandle());
+}
+
+void Lifecycle::RefuseTransform(const SceneObject* owner) {
+  Log::Error("The transform of \"" + owner->Name() +
+             "\" cannot be destroyed; destroy its scene object instead.");
 }
 
 void Lifecycle::Bury(std::unique_ptr<Object> object) { S().graveyard.push_back(std::move(object)); }
@@ -385,8 +399,7 @@ void Lifecycle::DestroyObjectNow(SceneObject* object) {
 void Lifecycle::DestroyComponentNow(Component* c) {
   SceneObject* owner = c->owner_;
   if (owner != nullptr && c == owner->transform_) {
-    Log::Error("The transform of \"" + owner->Name() +
-               "\" cannot be destroyed; destroy its scene object instead.");
+    RefuseTransform(owner);
     return;
   }
   c->MarkBeingDestroyed();

@@ -52,6 +52,7 @@ class SceneObject : public Object {
   void SetLayer(int32_t layer);
 
   /// Adds a component; on an active object it is created and enabled at once.
+  /// Lookups below still find components whose destruction is pending until the frame ends.
   template <class T, class... Args>
   T* AddComponent(Args&&... args);
 
@@ -124,7 +125,7 @@ T* SceneObject::AddComponent(Args&&... args) {
 template <class T>
 T* SceneObject::GetComponent() const {
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) return t;
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
   }
   return nullptr;
 }
@@ -133,7 +134,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> found;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) found.push_back(t);
+    if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
   }
   return found;
 }

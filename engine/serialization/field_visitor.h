@@ -9,9 +9,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/object.h"
+
 namespace Engine {
 
-class RefBase;
 class EventBase;
 
 /// Inspector metadata carried with a field; it has no behaviour in the game.
@@ -43,7 +44,9 @@ class FieldVisitor {
   virtual void EndArray() = 0;
 
   /// Weak references and event listeners are not data: only copies and templates visit them.
-  virtual void Reference(std::string_view /*name*/, RefBase& /*ref*/) {}
+  /// `target` is the class the reference may point at.
+  virtual void Reference(std::string_view /*name*/, RefBase& /*ref*/,
+                         const ObjectClass& /*target*/) {}
   virtual void Listeners(std::string_view /*name*/, EventBase& /*event*/) {}
 };
 
@@ -90,7 +93,7 @@ void Field(FieldVisitor& v, std::string_view name, T& value, const FieldMeta& /*
     }
     v.EndArray();
   } else if constexpr (std::is_base_of_v<RefBase, T>) {
-    v.Reference(name, value);
+    v.Reference(name, value, ObjectClass::Of<typename T::Target>());
   } else if constexpr (std::is_base_of_v<EventBase, T>) {
     v.Listeners(name, value);
   } else if constexpr (SerializableObject<T>) {

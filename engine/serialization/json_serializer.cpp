@@ -9,7 +9,9 @@ namespace {
 /// Builds a JSON tree from the visited fields; arrays take their elements by position.
 class JsonWriter final : public FieldVisitor {
  public:
-  explicit JsonWriter(Json& root) { stack_.push_back(&root); }
+  JsonWriter(Json& root, const JsonReferences* references) : references_(references) {
+    stack_.push_back(&root);
+  }
 
   [[nodiscard]] bool IsReading() const override { return false; }
 
@@ -33,6 +35,12 @@ class JsonWriter final : public FieldVisitor {
   }
   void EndArray() override { stack_.pop_back(); }
 
+  void Reference(std::string_view name, RefBase& ref, const ObjectClass&) override {
+    if (references_ == nullptr) return;
+    const Object* target = ref.GetObject();
+    Put(name, target ? Json(target->Name()) : Json(nullptr));
+  }
+
  private:
   // Only the innermost open container grows, so the pointers held for its ancestors stay valid.
   Json* Put(std::string_view name, Json value) {
@@ -47,13 +55,16 @@ class JsonWriter final : public FieldVisitor {
   }
 
   std::vector<Json*> stack_;
+  const JsonReferences* references_;
 };
 
 /// Overwrites visited fields from a JSON tree. The first type error is recorded and everything
 /// after it is skipped; the caller rolls the object back.
 class JsonReader final : public FieldVisitor {
  public:
-  explicit JsonReader(const Json& root) { stack_.push_back({&root, 0, {}}); }
+  JsonReader(const Json& root, const JsonReferences* references) : references_(references) {
+    stack_.push_back({&root, 0, {}});
+  }
 
   [[nodiscard]] const std::optional<std::string>& Error() const { return error_; }
 
@@ -123,6 +134,22 @@ class JsonReader final : public FieldVisitor {
     return true;
   }
   void EndArray() override { stack_.pop_back(); }
+
+  void Reference(std::string_view name, RefBase& ref, const ObjectClass& target) override {
+    if (references_ == nullptr) return;
+    std::string key;
+    const Json* json = Find(name, key);
+    if (json == nullptr) return;
+    if (json->is_null()) {
+      ref.SetHandle({});
+      return;
+    }
+    if (!json->is_string()) return Fail(key, "expected the name of an asset or null", *json);
+    const std::string& wanted = json->get_ref<const std::string&>();
+    Object* found = references_->find ? references_->find(wanted, target) : nullptr;
+    if (found == nullptr) return Fail(key, "no asset named \"" + wanted + "\" of the right kind");
+    ref.SetHandle(found->GetHandle());
+  }
 
  private:
   struct Frame {
@@ -196,21 +223,23 @@ class JsonReader final : public FieldVisitor {
 
   std::vector<Frame> stack_;
   std::optional<std::string> error_;
+  const JsonReferences* references_;
 };
 
 }  // namespace
 
 namespace internal {
 
-Json WriteFields(const SerializeFunction& serialize) {
+Json WriteFields(const SerializeFunction& serialize, const JsonReferences* references) {
   Json root = Json::object();
-  JsonWriter writer(root);
+  JsonWriter writer(root, references);
   serialize(writer);
   return root;
 }
 
-std::optional<std::string> ReadFields(const Json& root, const SerializeFunction& serialize) {
-  JsonReader reader(root);
+std::optional<std::string> ReadFields(const Json& root, const SerializeFunction& serialize,
+                                      const JsonReferences* references) {
+  JsonReader reader(root, references);
   serialize(reader);
   return reader.Error();
 }

@@ -20,11 +20,22 @@ namespace Engine {
 using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
                                   std::int64_t, std::uint64_t, float>;
 
+class Object;
+
+/// How references are written and read, for data files that point at other assets: a
+/// reference is written as its target's name (or null), and read by looking the name up.
+/// Without it, references are not data and are neither written nor read.
+struct JsonReferences {
+  std::function<Object*(const std::string& name, const ObjectClass& target)> find;
+};
+
 namespace internal {
 using SerializeFunction = std::function<void(FieldVisitor&)>;
-[[nodiscard]] Json WriteFields(const SerializeFunction& serialize);
+[[nodiscard]] Json WriteFields(const SerializeFunction& serialize,
+                               const JsonReferences* references = nullptr);
 [[nodiscard]] std::optional<std::string> ReadFields(const Json& root,
-                                                    const SerializeFunction& serialize);
+                                                    const SerializeFunction& serialize,
+                                                    const JsonReferences* references = nullptr);
 [[nodiscard]] std::optional<std::string> ParseObject(std::string_view text, Json& out);
 [[nodiscard]] std::string Dump(const Json& value, bool indented);
 }  // namespace internal
@@ -41,41 +52,42 @@ class JsonSerializer {
   /// Compact text has no whitespace at all; indented text uses 4 spaces per level. Strings that
   /// are not valid UTF-8 have their bad bytes written as U+FFFD.
   template <SerializableObject T>
-  [[nodiscard]] static std::string ToJson(T& object, bool indented = false) {
-    return internal::Dump(ToJsonValue(object), indented);
+  [[nodiscard]] static std::string ToJson(T& object, bool indented = false,
+                                          const JsonReferences* references = nullptr) {
+    return internal::Dump(ToJsonValue(object, references), indented);
   }
 
   template <SerializableObject T>
-  [[nodiscard]] static Json ToJsonValue(T& object) {
-    return internal::WriteFields([&](FieldVisitor& v) { object.Serialize(v); });
+  [[nodiscard]] static Json ToJsonValue(T& object, const JsonReferences* references = nullptr) {
+    return internal::WriteFields([&](FieldVisitor& v) { object.Serialize(v); }, references);
   }
 
   /// Returns nullopt on success, or a message naming the offending key (or the parse position)
   /// with `object` left unchanged.
   template <SerializableObject T>
-  [[nodiscard]] static std::optional<std::string> FromJsonOverwrite(std::string_view text,
-                                                                    T& object) {
+  [[nodiscard]] static std::optional<std::string> FromJsonOverwrite(
+      std::string_view text, T& object, const JsonReferences* references = nullptr) {
     Json parsed;
     if (auto error = internal::ParseObject(text, parsed)) return error;
-    return FromJsonValueOverwrite(parsed, object);
+    return FromJsonValueOverwrite(parsed, object, references);
   }
 
   /// As `FromJsonOverwrite`, from an already parsed value.
   template <SerializableObject T>
-  [[nodiscard]] static std::optional<std::string> FromJsonValueOverwrite(const Json& value,
-                                                                         T& object) {
+  [[nodiscard]] static std::optional<std::string> FromJsonValueOverwrite(
+      const Json& value, T& object, const JsonReferences* references = nullptr) {
     if (!value.is_object()) return "Expected a JSON object at the top level";
     const internal::SerializeFunction serialize = [&](FieldVisitor& v) { object.Serialize(v); };
     // Fields applied before a bad one are rolled back by re-reading this snapshot.
-    const Json snapshot = internal::WriteFields(serialize);
+    const Json snapshot = internal::WriteFields(serialize, references);
     std::optional<std::string> error;
     try {
-      error = internal::ReadFields(value, serialize);
+      error = internal::ReadFields(value, serialize, references);
     } catch (...) {
-      (void)internal::ReadFields(snapshot, serialize);
+      (void)internal::ReadFields(snapshot, serialize, references);
       throw;
     }
-    if (error) (void)internal::ReadFields(snapshot, serialize);
+    if (error) (void)internal::ReadFields(snapshot, serialize, references);
     return error;
   }
 };

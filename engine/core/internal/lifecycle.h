@@ -81,6 +81,7 @@ class Lifecycle {
   static void RemoveFromUpdateLists(Component* component);
   static void DestroyObjectNow(SceneObject* object);
   static void DestroyComponentNow(Component* component);
+  static void RefuseTransform(const SceneObject* owner);
 };
 
 /// Holds an object busy for the duration of a scope.

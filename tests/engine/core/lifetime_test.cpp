@@ -165,13 +165,23 @@ TEST_F(LifetimeTest, DestroyingAComponentOrItsTransform) {
   SceneObject* object = SceneObject::Create("Object");
   auto* hand = object->AddComponent<Hand>();
   Engine::Destroy(hand);
-  EXPECT_EQ(object->GetComponent<Hand>(), nullptr) << "a component being destroyed is not found";
+  EXPECT_EQ(object->GetComponent<Hand>(), hand) << "found until the frame ends";
+  EXPECT_TRUE(hand->IsBeingDestroyed());
   runner.Step(1);
+  EXPECT_EQ(object->GetComponent<Hand>(), nullptr);
   EXPECT_EQ(object->Components().size(), 1u);
 
-  Engine::DestroyImmediate(object->GetTransform());
-  EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "cannot be destroyed"));
-  EXPECT_NE(object->GetTransform(), nullptr);
+  for (auto destroy : {&Engine::Destroy, &Engine::DestroyImmediate}) {
+    runner.Log().Clear();
+    destroy(object->GetTransform());
+    runner.Step(1);
+    EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "cannot be destroyed"));
+    EXPECT_FALSE(object->GetTransform()->IsBeingDestroyed());
+    EXPECT_EQ(object->GetComponent<Transform>(), object->GetTransform());
+  }
+
+  Engine::Destroy(object);
+  EXPECT_TRUE(object->GetTransform()->IsBeingDestroyed()) << "components go with their object";
 }
 
 }  // namespace
