@@ -250,6 +250,36 @@ TEST_F(JsonSerializerTest, ReferencesAndListenersAreNeitherWrittenNorRead) {
   EXPECT_EQ(links.OnLift.ListenerCount(), 1u);
 }
 
+TEST_F(JsonSerializerTest, ReferencesByAssetNameWhenTheCallerAsksForThem) {
+  Engine::Object coach("Coach");
+  Engine::Object judge("Judge");
+  Engine::JsonReferences byName;
+  byName.find = [&](const std::string& name, const Engine::ObjectClass& target) -> Engine::Object* {
+    for (Engine::Object* o : {&coach, &judge}) {
+      if (o->Name() == name && target.IsInstance(o)) return o;
+    }
+    return nullptr;
+  };
+  WithLinks links;
+  links.spotter = &coach;
+  EXPECT_EQ(JsonSerializer::ToJson(links, false, &byName), R"({"mass":1.0,"spotter":"Coach"})");
+
+  ASSERT_EQ(JsonSerializer::FromJsonOverwrite(R"({"spotter":"Judge"})", links, &byName),
+            std::nullopt);
+  EXPECT_EQ(links.spotter.Get(), &judge);
+
+  const auto missing = JsonSerializer::FromJsonOverwrite(R"({"mass":5,"spotter":"Nobody"})", links,
+                                                         &byName);
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_THAT(*missing, ::testing::HasSubstr("spotter"));
+  EXPECT_THAT(*missing, ::testing::HasSubstr("Nobody"));
+  EXPECT_EQ(links.mass, 1.0f) << "a failed lookup changes nothing";
+  EXPECT_EQ(links.spotter.Get(), &judge);
+
+  ASSERT_EQ(JsonSerializer::FromJsonOverwrite(R"({"spotter":null})", links, &byName), std::nullopt);
+  EXPECT_FALSE(links.spotter);
+}
+
 TEST_F(JsonSerializerTest, FloatsRoundTripBitForBit) {
   std::vector<float> values = {
       0.0f,
