@@ -1,0 +1,108 @@
+#include "engine/assets/asset_files.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "engine/animation/animator_controller.h"
+#include "engine/assets/asset_database.h"
+#include "engine/core/lifetime.h"
+#include "engine/core/log.h"
+#include "engine/graphics/material.h"
+#include "engine/graphics/sprite.h"
+#include "engine/serialization/json_serializer.h"
+#include "engine/serialization/text_file.h"
+
+namespace Engine {
+namespace {
+
+std::map<std::string, AssetFiles::Factory, std::less<>>& Factories() {
+  static std::map<std::string, AssetFiles::Factory, std::less<>> factories = [] {
+    std::map<std::string, AssetFiles::Factory, std::less<>> engine;
+    engine["Material"] = [] { return std::make_unique<Material>(); };
+    engine["Sprite"] = [] { return std::make_unique<Sprite>(); };
+    engine["AnimatorController"] = [] { return std::make_unique<AnimatorController>(); };
+    engine["Avatar"] = [] { return std::make_unique<Avatar>(); };
+    return engine;
+  }();
+  return factories;
+}
+
+struct Pending {
+  std::string file;
+  DataAsset* asset;
+  Json fields;
+};
+
+}  // namespace
+
+void AssetFiles::Register(const std::string& className, Factory factory) {
+  Factories()[className] = std::move(factory);
+}
+
+Object* AssetFiles::FindByName(const std::string& name, const ObjectClass& target) {
+  for (DataAsset* asset : AssetDatabase::All()) {
+    if (asset->Name() == name && target.IsInstance(asset)) return asset;
+  }
+  return nullptr;
+}
+
+std::size_t AssetFiles::LoadFolder(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_regular_file() && name.ends_with(".asset.json")) files.push_back(it->path());
+  }
+  if (ec) Log::Error("Could not list the asset folder " + folder.string() + ": " + ec.message());
+  std::sort(files.begin(), files.end());
+
+  std::vector<Pending> pending;
+  for (const auto& path : files) {
+    const std::string file = path.string();
+    std::string error;
+    std::optional<std::string> text = ReadAllText(path, error);
+    Json json;
+    if (!text) {
+      Log::Error(error);
+      continue;
+    }
+    if (auto parseError = internal::ParseObject(*text, json)) {
+      Log::Error("Asset file " + file + ": " + *parseError);
+      continue;
+    }
+    const auto cls = json.find("class");
+    const auto name = json.find("name");
+    if (cls == json.end() || !cls->is_string() || name == json.end() || !name->is_string()) {
+      Log::Error("Asset file " + file + " needs a \"class\" and a \"name\" text.");
+      continue;
+    }
+    const auto factory = Factories().find(cls->get<std::string>());
+    if (factory == Factories().end()) {
+      Log::Error("Asset file " + file + " names the unknown class \"" + cls->get<std::string>() +
+                 "\".");
+      continue;
+    }
+    std::unique_ptr<DataAsset> asset = factory->second();
+    asset->SetName(name->get<std::string>());
+    const auto fields = json.find("fields");
+    pending.push_back({file, AssetDatabase::Add(std::move(asset)),
+                       fields != json.end() ? *fields : Json::object()});
+  }
+
+  JsonReferences byName;
+  byName.find = &AssetFiles::FindByName;
+  std::size_t loaded = 0;
+  for (Pending& p : pending) {
+    if (auto error = JsonSerializer::FromJsonValueOverwrite(p.fields, *p.asset, &byName)) {
+      Log::Error("Asset file " + p.file + ": " + *error + "; the asset is left out.");
+      DestroyImmediate(p.asset);
+      continue;
+    }
+    ++loaded;
+  }
+  return loaded;
+}
+
+}  // namespace Engine
