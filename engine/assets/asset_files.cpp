@@ -28,6 +28,25 @@ std::map<std::string, AssetFiles::Factory, std::less<>>& Factories() {
   return factories;
 }
 
+DataAsset* CreateFromEntry(const std::string& file, const Json& entry) {
+  const auto cls = entry.is_object() ? entry.find("class") : entry.end();
+  const auto name = entry.is_object() ? entry.find("name") : entry.end();
+  if (!entry.is_object() || cls == entry.end() || !cls->is_string() || name == entry.end() ||
+      !name->is_string()) {
+    Log::Error("Asset file " + file + ": each asset needs a \"class\" and a \"name\" text.");
+    return nullptr;
+  }
+  const auto factory = Factories().find(cls->get<std::string>());
+  if (factory == Factories().end()) {
+    Log::Error("Asset file " + file + " names the unknown class \"" + cls->get<std::string>() +
+               "\".");
+    return nullptr;
+  }
+  std::unique_ptr<DataAsset> asset = factory->second();
+  asset->SetName(name->get<std::string>());
+  return AssetDatabase::Add(std::move(asset));
+}
+
 struct Pending {
   std::string file;
   DataAsset* asset;
@@ -72,23 +91,19 @@ std::size_t AssetFiles::LoadFolder(const std::filesystem::path& folder) {
       Log::Error("Asset file " + file + ": " + *parseError);
       continue;
     }
-    const auto cls = json.find("class");
-    const auto name = json.find("name");
-    if (cls == json.end() || !cls->is_string() || name == json.end() || !name->is_string()) {
-      Log::Error("Asset file " + file + " needs a \"class\" and a \"name\" text.");
-      continue;
+    // A file holds one asset, or several under "assets".
+    std::vector<const Json*> entries;
+    if (const auto many = json.find("assets"); many != json.end() && many->is_array()) {
+      for (const Json& entry : *many) entries.push_back(&entry);
+    } else {
+      entries.push_back(&json);
     }
-    const auto factory = Factories().find(cls->get<std::string>());
-    if (factory == Factories().end()) {
-      Log::Error("Asset file " + file + " names the unknown class \"" + cls->get<std::string>() +
-                 "\".");
-      continue;
+    for (const Json* entry : entries) {
+      if (DataAsset* asset = CreateFromEntry(file, *entry)) {
+        const auto fields = entry->find("fields");
+        pending.push_back({file, asset, fields != entry->end() ? *fields : Json::object()});
+      }
     }
-    std::unique_ptr<DataAsset> asset = factory->second();
-    asset->SetName(name->get<std::string>());
-    const auto fields = json.find("fields");
-    pending.push_back({file, AssetDatabase::Add(std::move(asset)),
-                       fields != json.end() ? *fields : Json::object()});
   }
 
   JsonReferences byName;

@@ -1,6 +1,7 @@
 #pragma once
-/// Asset files: data assets a designer edits as text, one per file:
+/// Asset files: data assets a designer edits as text, one per file
 ///   {"class": "Material", "name": "Sky Dusk", "fields": {"MainColor": {...}}}
+/// or several in one file: {"assets": [{"class": ...}, ...]}.
 /// References to other assets are written as the other asset's name.
 
 #include <filesystem>

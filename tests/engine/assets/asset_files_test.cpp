@@ -43,11 +43,13 @@ TEST_F(AssetFilesTest, LoadsAFolderWithReferencesByNameInAnyFileOrder) {
         R"({"class":"Stage","name":"Main Stage","fields":{"height":1.5,"floor":"Oak",)"
         R"("banners":["Red","Oak"]}})");
   Write("b_oak.asset.json", R"({"class":"Material","name":"Oak","fields":{"Shader":"Unlit"}})");
-  Write("c_red.asset.json",
-        R"({"class":"Material","name":"Red","fields":{"MainColor":{"r":1,"g":0,"b":0,"a":1}}})");
+  Write(
+      "c_palette.asset.json",
+      R"({"assets":[{"class":"Material","name":"Red","fields":{"MainColor":{"r":1,"g":0,"b":0,"a":1}}},)"
+      R"({"class":"Sprite","name":"Flag"}]})");
   Write("notes.txt", "not an asset");
 
-  EXPECT_EQ(Engine::AssetFiles::LoadFolder(folder), 3u);
+  EXPECT_EQ(Engine::AssetFiles::LoadFolder(folder), 4u);
   auto* stage = Engine::AssetDatabase::Find<Stage>("Main Stage");
   ASSERT_NE(stage, nullptr);
   EXPECT_EQ(stage->height, 1.5f);
