@@ -26,7 +26,7 @@ class ExtensionMethods {
   /// scene object nor a component throws `Engine::InvalidCastException` and is left alone.
   /// Returns nullptr, to assign back to the pointer destroyed through.
   template <class T>
-    requires std::is_base_of_v<Engine::Object, T>
+  requires std::is_base_of_v<Engine::Object, T>
   static T* DestroySceneObject(T* target) {
     DestroyObjectOrOwner(target);
     return nullptr;
@@ -34,7 +34,7 @@ class ExtensionMethods {
 
   /// As above, through a weak reference; returns an empty reference.
   template <class T>
-    requires std::is_base_of_v<Engine::Object, T>
+  requires std::is_base_of_v<Engine::Object, T>
   static Engine::Ref<T> DestroySceneObject(const Engine::Ref<T>& target) {
     DestroyObjectOrOwner(target.Get());
     return nullptr;

@@ -30,9 +30,12 @@ namespace internal {
   int depth = 0;
   for (std::size_t i = 0; i < full.size(); ++i) {
     const char c = full[i];
-    if (c == '<' || c == '(') ++depth;
-    else if (c == '>' || c == ')') --depth;
-    else if (depth == 0 && c == ':' && i + 1 < full.size() && full[i + 1] == ':') start = i + 2;
+    if (c == '<' || c == '(')
+      ++depth;
+    else if (c == '>' || c == ')')
+      --depth;
+    else if (depth == 0 && c == ':' && i + 1 < full.size() && full[i + 1] == ':')
+      start = i + 2;
   }
   return full.substr(start);
 }

@@ -22,7 +22,9 @@ namespace internal {
 [[nodiscard]] std::string NumberToString(long double value);
 
 template <class T>
-concept Streamable = requires(std::ostream& os, const T& value) { os << value; };
+concept Streamable = requires(std::ostream& os, const T& value) {
+  os << value;
+};
 }  // namespace internal
 
 /// Static holder without state.
@@ -61,7 +63,8 @@ class Utils {
     if constexpr (std::is_base_of_v<Engine::Object, U>) {
       return value.ToString();
     } else if constexpr (std::is_pointer_v<U> &&
-                         std::is_base_of_v<Engine::Object, std::remove_cv_t<std::remove_pointer_t<U>>>) {
+                         std::is_base_of_v<Engine::Object,
+                                           std::remove_cv_t<std::remove_pointer_t<U>>>) {
       return value != nullptr ? value->ToString() : std::string();
     } else if constexpr (std::is_base_of_v<Engine::RefBase, U>) {
       const Engine::Object* object = value.GetObject();
