@@ -21,8 +21,9 @@ struct Table {
 };
 
 Table& TheTable() {
-  static Table table;
-  return table;
+  // Never destroyed: objects that outlive the frame loop still release their slots at exit.
+  static Table* table = new Table;
+  return *table;
 }
 
 std::string Demangle(const char* name) {

@@ -45,10 +45,8 @@ struct State {
   std::vector<std::pair<FramePhase, Subsystem*>> subscribers;
 };
 
-State& S() {
-  static State state;
-  return state;
-}
+State gState;  // nothing reaches it before main: no guarded local static on the hot path
+State& S() { return gState; }
 
 void Compact(UpdateList& list, int32_t Component::*slot) {
   if (list.holes == 0 || list.walking) return;
@@ -70,7 +68,14 @@ void Walk(UpdateList& list, int32_t Component::*slot, Hook hook) {
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = list.items[i];
     if (c == nullptr) continue;
-    internal::Lifecycle::Call(c, [&] { (c->*hook)(); });
+    // Walks only run inside the frame loop, where exceptions are reported and the frame goes on.
+    try {
+      (c->*hook)();
+    } catch (const std::exception& e) {
+      internal::Lifecycle::ReportException(c, e.what());
+    } catch (...) {
+      internal::Lifecycle::ReportException(c, "unknown exception");
+    }
   }
   list.walking = false;
   Compact(list, slot);

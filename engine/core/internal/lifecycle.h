@@ -72,9 +72,9 @@ class Lifecycle {
   static void SetInFrame(bool inFrame);
   static void ResetAll();
   [[nodiscard]] static bool InCallbackGuard();
+  static void ReportException(const Object* context, const char* what);
 
  private:
-  static void ReportException(const Object* context, const char* what);
   static void Enable(Component* component);
   static void Disable(Component* component);
   static void AddToUpdateLists(Component* component);

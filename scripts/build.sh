@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Configures (Ninja, release with debug info) and builds Lifter into a build folder.
+# Usage: scripts/build.sh BUILD_DIR [--target NAME]... [CMAKE_OPTION]...
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if (($# < 1)); then
+  echo "usage: $0 BUILD_DIR [--target NAME]... [CMAKE_OPTION]..." >&2
+  exit 2
+fi
+build_dir=$1
+shift
+
+targets=()
+options=()
+while (($# > 0)); do
+  case $1 in
+    --target)
+      targets+=(--target "$2")
+      shift 2
+      ;;
+    *)
+      options+=("$1")
+      shift
+      ;;
+  esac
+done
+
+# An existing folder keeps the generator it was made with; cmake refuses to switch.
+generator=(-G Ninja)
+if [[ -f "$build_dir/CMakeCache.txt" ]]; then
+  generator=()
+fi
+
+cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
+cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
