@@ -34,9 +34,6 @@ class ApplicationSettingsBase : public Engine::DataAsset, public ISaveLoadFile {
   /// The single settings asset, cached. Throws `Engine::Exception` with
   /// `Exceptions::ApplicationSettingsMustBeUnique` unless exactly one is loaded.
   [[nodiscard]] static ApplicationSettingsBase* Instance();
-  /// Registers `Instance()` to run once at the engine's first start-up stage (after the code is
-  /// loaded); its result is discarded.
-  static void RegisterStartupHook();
 
   /// Raised after every successful `LoadFromFile`.
   Engine::Event<> OnLoaded;

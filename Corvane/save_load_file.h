@@ -3,6 +3,7 @@
 /// folder, UTF-8 with a byte-order mark, compact or indented.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/core/log.h"

@@ -17,8 +17,8 @@ class EventBase;
 
 /// Inspector metadata carried with a field; it has no behaviour in the game.
 struct FieldMeta {
-  std::string_view header;
-  std::string_view tooltip;
+  std::string_view header = {};
+  std::string_view tooltip = {};
 };
 
 /// Receives the fields of an object, one call per field, in declaration order.
