@@ -12,8 +12,14 @@ namespace Engine {
 class ObjectTemplate : public DataAsset {
  public:
   /// A template whose root object carries the same name.
-  explicit ObjectTemplate(std::string name)
+  explicit ObjectTemplate(std::string name = "Template")
       : DataAsset(name), root_(SceneObject::CreateDetached(std::move(name))) {}
+
+  /// Renames the template and its root object together.
+  void SetName(std::string name) override {
+    root_->SetName(name);
+    DataAsset::SetName(std::move(name));
+  }
 
   /// The tree to fill at authoring time; it never runs lifecycle hooks itself.
   [[nodiscard]] SceneObject* Root() const { return root_.get(); }

@@ -4,13 +4,22 @@
 #include <memory>
 
 #include "engine/core/application.h"
+#include "engine/core/exceptions.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 
 namespace Engine {
+namespace {
+bool gRunnerAlive = false;
+}
 
 HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(options) {
+  if (gRunnerAlive)
+    throw Exception(
+        "Only one HeadlessRunner may run at a time; destroy the first one before "
+        "creating another.");
+  gRunnerAlive = true;
   Runtime::Shutdown();
   Application::ResetForTesting();
   Time::Reset();
@@ -18,8 +27,10 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(options) {
   std::string pattern = (std::filesystem::temp_directory_path() / "lifter-run-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) dataFolder_ = pattern;
   Application::SetPersistentDataPath(dataFolder_);
-  if (options_.captureLog) capture_ = std::make_unique<LogCapture>();
-  else capture_ = nullptr;
+  if (options_.captureLog)
+    capture_ = std::make_unique<LogCapture>();
+  else
+    capture_ = nullptr;
 }
 
 HeadlessRunner::~HeadlessRunner() {
@@ -29,9 +40,12 @@ HeadlessRunner::~HeadlessRunner() {
   std::error_code ec;
   if (!dataFolder_.empty()) std::filesystem::remove_all(dataFolder_, ec);
   Application::ResetForTesting();
+  gRunnerAlive = false;
 }
 
-Scene* HeadlessRunner::CreateScene(const std::string& name) { return SceneManager::CreateScene(name); }
+Scene* HeadlessRunner::CreateScene(const std::string& name) {
+  return SceneManager::CreateScene(name);
+}
 
 void HeadlessRunner::Step(int frames) { Step(frames, options_.delta); }
 

@@ -43,3 +43,17 @@ TEST_F(AssetDatabaseTest, DestroyedAssetsAreLeftOutAndAssetsGoAtShutdown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AssetDatabaseTest, ATemplateCreatedByNameNamesItsRootToo) {
+  auto* plate = Engine::AssetDatabase::Create<Engine::ObjectTemplate>("Plate 20kg");
+  EXPECT_EQ(plate->Root()->Name(), "Plate 20kg");
+  EXPECT_FALSE(plate->Root()->ActiveInHierarchy()) << "a template is never live";
+}
+
+TEST_F(AssetDatabaseTest, ASecondRunnerIsRefusedWhileOneRuns) {
+  EXPECT_THROW(Engine::HeadlessRunner second, Engine::Exception);
+}
+
+}  // namespace

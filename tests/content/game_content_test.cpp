@@ -1,0 +1,67 @@
+#include "content/game_content.h"
+
+#include <gtest/gtest.h>
+
+#include "TheGame/application_settings.h"
+#include "TheGame/game_data_library.h"
+#include "TheGame/persistent_data_storage.h"
+#include "content/weight_plate.h"
+#include "engine/backend/headless_runner.h"
+#include "engine/serialization/json_serializer.h"
+
+using TheGame::AreaKeys;
+using TheGame::CharacterKeys;
+
+namespace {
+
+class GameContentTest : public ::testing::Test {
+ protected:
+  Engine::HeadlessRunner runner;
+  void SetUp() override { ASSERT_TRUE(Content::Load(Content::DefaultFolder())); }
+};
+
+TEST_F(GameContentTest, ShipsFiveLocationsWhoseLevelsGrowHeavier) {
+  EXPECT_TRUE(runner.Log().Errors().empty());
+  TheGame::GameDataLibrary& library = *TheGame::GameDataLibrary::Instance();
+  float previous = 0;
+  for (int32_t key = 0; key < 5; ++key) {
+    const TheGame::AreaDefinition area = library[static_cast<AreaKeys>(key)];
+    ASSERT_TRUE(area.SkyboxMaterial) << key;
+    EXPECT_TRUE(area.Icon) << key;
+    EXPECT_GE(area.Levels.size(), 5u) << key;
+    EXPECT_LE(area.Levels.size(), 10u) << key;
+    for (const TheGame::LevelDefinition& level : area.Levels) {
+      ASSERT_TRUE(level.LocationTemplate);
+      ASSERT_TRUE(level.WeightTemplate);
+      auto* plate = level.WeightTemplate->Root()->GetComponent<Content::WeightPlate>();
+      ASSERT_NE(plate, nullptr);
+      EXPECT_GT(plate->Kilograms, previous) << "every level is heavier than the one before";
+      previous = plate->Kilograms;
+    }
+  }
+}
+
+TEST_F(GameContentTest, ShipsFiveCharactersAndThinmanFirst) {
+  TheGame::GameDataLibrary& library = *TheGame::GameDataLibrary::Instance();
+  EXPECT_EQ(library.DefaultCharacter(), CharacterKeys::Thinman);
+  for (int32_t key = 0; key < 5; ++key) {
+    const TheGame::CharacterDefinition character = library[static_cast<CharacterKeys>(key)];
+    EXPECT_TRUE(character.Icon && character.IconBlack && character.AnimatorAsset &&
+                character.AvatarAsset)
+        << key;
+  }
+}
+
+TEST_F(GameContentTest, ShippedProgressIsTheDefaultsSeedingAndSettingsAreTheDefaults) {
+  TheGame::PersistentDataStorage& shipped = *TheGame::PersistentDataStorage::Instance();
+  TheGame::PersistentDataStorage seeded;
+  seeded.Reset();
+  EXPECT_EQ(Engine::JsonSerializer::ToJson(shipped), Engine::JsonSerializer::ToJson(seeded));
+
+  TheGame::ApplicationSettings fresh;
+  auto* settings = TheGame::ApplicationSettings::Instance();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(Engine::JsonSerializer::ToJson(*settings), Engine::JsonSerializer::ToJson(fresh));
+}
+
+}  // namespace
