@@ -43,6 +43,13 @@ int RunWindowed(const PlayerOptions& options) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) Application::Quit();
+      // Phones send the app to the background; on a desktop, minimising the window is alike.
+      if (event.type == SDL_APP_WILLENTERBACKGROUND ||
+          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED))
+        Application::SendApplicationPause(true);
+      if (event.type == SDL_APP_DIDENTERFOREGROUND ||
+          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED))
+        Application::SendApplicationPause(false);
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) Application::Quit();
     }
     const uint64_t now = SDL_GetPerformanceCounter();

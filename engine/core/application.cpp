@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/internal/lifecycle.h"
 #include "engine/core/log.h"
 
 extern char** environ;
@@ -210,6 +211,10 @@ void Application::RunStartupHooks() {
 }
 
 void Application::ClearStartupHooksForTesting() { App().hooks.clear(); }
+
+void Application::SendApplicationPause(bool paused) {
+  internal::Lifecycle::BroadcastApplicationPause(paused);
+}
 
 void Application::Quit() { App().quit = true; }
 bool Application::QuitRequested() { return App().quit; }

@@ -72,6 +72,10 @@ class Application {
   /// Forgets every registered start-up hook (tests).
   static void ClearStartupHooksForTesting();
 
+  /// Tells every active and enabled component that the application was sent to the background
+  /// (true) or came back (false). The platform backend calls it; tests may too.
+  static void SendApplicationPause(bool paused);
+
   static void Quit();
   [[nodiscard]] static bool QuitRequested();
 

@@ -644,6 +644,31 @@ SceneObject* Lifecycle::Adopt(std::unique_ptr<SceneObject> tree, Scene* scene, S
   return raw;
 }
 
+void Lifecycle::BroadcastApplicationPause(bool paused) {
+  std::vector<Ref<Component>> receivers;
+  for (std::size_t i = 0; i < SceneManager::SceneCount(); ++i) {
+    for (SceneObject* root : SceneManager::GetSceneAt(i)->GetRootObjects()) {
+      root->ForEachInTree([&](SceneObject* o) {
+        for (auto& c : o->components_) {
+          if (c->enabledState_) receivers.emplace_back(c.get());
+        }
+      });
+    }
+  }
+  // Collected first: a receiver may switch others off or destroy them.
+  for (const Ref<Component>& ref : receivers) {
+    Component* c = ref.Get();
+    if (c == nullptr || !c->enabledState_) continue;
+    try {
+      c->OnApplicationPause(paused);
+    } catch (const std::exception& e) {
+      ReportException(c, e.what());
+    } catch (...) {
+      ReportException(c, "unknown exception");
+    }
+  }
+}
+
 void Lifecycle::ResetAll() {
   State& s = S();
   for (auto& e : s.routines) {

@@ -71,4 +71,22 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component, bool hasUpd
   return raw;
 }
 
+Component* SceneObject::ReplaceTransform(std::unique_ptr<Component> replacement,
+                                         Component* (*clone)(const Component&)) {
+  auto* next = static_cast<Transform*>(replacement.get());
+  const Transform* previous = transform_;
+  next->SetLocalPosition(previous->LocalPosition());
+  next->SetLocalRotation(previous->LocalRotation());
+  next->SetLocalScale(previous->LocalScale());
+  next->owner_ = this;
+  next->clone_ = clone;
+  next->awoken_ = previous->awoken_;
+  components_[0]->Invalidate();
+  internal::Lifecycle::Bury(std::move(components_[0]));
+  components_[0] = std::move(replacement);
+  transform_ = next;
+  next->MarkDirty();
+  return next;
+}
+
 }  // namespace Engine

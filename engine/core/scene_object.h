@@ -51,7 +51,8 @@ class SceneObject : public Object {
   /// Layers are 0 to 31; others throw std::out_of_range.
   void SetLayer(int32_t layer);
 
-  /// Adds a component; on an active object it is created and enabled at once.
+  /// Adds a component; on an active object it is created and enabled at once. Adding a class
+  /// derived from Transform replaces the object's transform, keeping its placement.
   /// Lookups below still find components whose destruction is pending until the frame ends.
   template <class T, class... Args>
   T* AddComponent(Args&&... args);
@@ -93,6 +94,9 @@ class SceneObject : public Object {
 
   Component* Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate,
                     Component* (*clone)(const Component&));
+  /// A derived transform (a UI rect) takes the plain transform's place and placement.
+  Component* ReplaceTransform(std::unique_ptr<Component> transform,
+                              Component* (*clone)(const Component&));
 
   Scene* scene_ = nullptr;
   SceneObject* parent_ = nullptr;
@@ -117,8 +121,12 @@ T* SceneObject::AddComponent(Args&&... args) {
   }
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
-  Attach(std::move(component), internal::OverridesUpdate<T>(), internal::OverridesLateUpdate<T>(),
-         clone);
+  if constexpr (std::is_base_of_v<Transform, T>) {
+    ReplaceTransform(std::move(component), clone);
+  } else {
+    Attach(std::move(component), internal::OverridesUpdate<T>(),
+           internal::OverridesLateUpdate<T>(), clone);
+  }
   return raw;
 }
 

@@ -54,9 +54,13 @@ class Transform : public Component {
 
   void Serialize(FieldVisitor& visitor) override;
 
+ protected:
+  /// The world placement of this transform and its subtree must be computed again.
+  void MarkDirty();
+
  private:
   friend class internal::Lifecycle;
-  void MarkDirty();
+  friend class SceneObject;
 
   Vector3 localPosition_;
   Quaternion localRotation_;

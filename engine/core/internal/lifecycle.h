@@ -69,6 +69,10 @@ class Lifecycle {
   /// Puts a detached tree under `parent` or at the root of `scene`, then activates it.
   static SceneObject* Adopt(std::unique_ptr<SceneObject> tree, Scene* scene, SceneObject* parent);
 
+  /// Calls OnApplicationPause on every active and enabled component of the loaded scenes;
+  /// exceptions are logged, as in the frame loop.
+  static void BroadcastApplicationPause(bool paused);
+
   static void SetInFrame(bool inFrame);
   static void ResetAll();
   [[nodiscard]] static bool InCallbackGuard();

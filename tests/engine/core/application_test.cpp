@@ -91,3 +91,28 @@ TEST_F(ApplicationTest, PlatformAndVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+class PauseListener : public Engine::Component {
+ public:
+  std::vector<bool> heard;
+  void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+};
+
+TEST_F(ApplicationTest, PauseReachesActiveEnabledComponentsOnly) {
+  runner.CreateScene();
+  auto* awake = Engine::SceneObject::Create("Awake")->AddComponent<PauseListener>();
+  auto* disabled = Engine::SceneObject::Create("Disabled")->AddComponent<PauseListener>();
+  disabled->SetEnabled(false);
+  Engine::SceneObject* sleeping = Engine::SceneObject::Create("Sleeping");
+  auto* inactive = sleeping->AddComponent<PauseListener>();
+  sleeping->SetActive(false);
+  Application::SendApplicationPause(true);
+  Application::SendApplicationPause(false);
+  EXPECT_EQ(awake->heard, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(disabled->heard.empty());
+  EXPECT_TRUE(inactive->heard.empty());
+}
+
+}  // namespace
