@@ -145,6 +145,7 @@ void Runtime::Frame(float unscaledDelta) {
   RunPhase(FramePhase::Routines);
   RunPhase(FramePhase::Tweens);
   RunPhase(FramePhase::Animation);
+  RunPhase(FramePhase::AfterAnimation);
   internal::Lifecycle::RunLateUpdates();
   RunPhase(FramePhase::Render);
   internal::Lifecycle::FlushDestroyed();

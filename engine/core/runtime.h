@@ -13,6 +13,8 @@ enum class FramePhase {
   Routines,
   Tweens,
   Animation,
+  /// Constraints and other pose fix-ups that follow the animation.
+  AfterAnimation,
   Render,
 };
 
