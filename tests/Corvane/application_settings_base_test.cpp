@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include "Corvane/exceptions.h"
 #include "engine/assets/asset_database.h"
 #include "engine/backend/headless_runner.h"
@@ -32,7 +34,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
+using test::kBom;
 
 using FloatCalls = std::vector<std::pair<float, float>>;
 
@@ -42,27 +44,12 @@ class ApplicationSettingsBaseTest : public ::testing::Test {
 
   [[nodiscard]] fs::path Path() const { return settings->FileFullPath(); }
 
-  void WriteFile(std::string_view bytes) const {
-    std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good());
-  }
+  void WriteFile(std::string_view bytes) const { ASSERT_TRUE(test::WriteBytes(Path(), bytes)); }
 
-  [[nodiscard]] static std::string RawBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  [[nodiscard]] static std::string RawBytes(const fs::path& path) { return test::ReadBytes(path); }
 
   /// The keys of the saved file, in file order.
-  [[nodiscard]] std::vector<std::string> SavedKeys() const {
-    std::string text = RawBytes(Path());
-    EXPECT_TRUE(text.starts_with(kBom));
-    text.erase(0, kBom.size());
-    std::vector<std::string> keys;
-    const Engine::Json parsed = Engine::Json::parse(text);
-    for (auto it = parsed.begin(); it != parsed.end(); ++it) keys.push_back(it.key());
-    return keys;
-  }
+  [[nodiscard]] std::vector<std::string> SavedKeys() const { return test::JsonKeysOf(Path()); }
 
   [[nodiscard]] static std::string ExpectedAppID() {
     return Engine::Application::DeviceUniqueIdentifier() + ":" +

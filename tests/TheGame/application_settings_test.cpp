@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include "Corvane/exceptions.h"
 #include "engine/assets/asset_database.h"
 #include "engine/backend/headless_runner.h"
@@ -30,7 +32,7 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using TheGame::ApplicationSettings;
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
+using test::kBom;
 
 const std::vector<std::string> kFileKeys = {
     "_appID",        "_currentInputType", "_mouseSensitivity", "_controllerSensitivity",
@@ -44,26 +46,12 @@ class ApplicationSettingsTest : public ::testing::Test {
 
   [[nodiscard]] fs::path Path() const { return settings->FileFullPath(); }
 
-  void WriteFile(std::string_view bytes) const {
-    std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good());
-  }
+  void WriteFile(std::string_view bytes) const { ASSERT_TRUE(test::WriteBytes(Path(), bytes)); }
 
-  [[nodiscard]] static std::string RawBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  [[nodiscard]] static std::string RawBytes(const fs::path& path) { return test::ReadBytes(path); }
 
-  [[nodiscard]] std::vector<std::string> SavedKeys() const {
-    std::string text = RawBytes(Path());
-    EXPECT_TRUE(text.starts_with(kBom));
-    text.erase(0, kBom.size());
-    const Engine::Json parsed = Engine::Json::parse(text);
-    std::vector<std::string> keys;
-    for (auto it = parsed.begin(); it != parsed.end(); ++it) keys.push_back(it.key());
-    return keys;
-  }
+  /// The keys of the saved file, in file order.
+  [[nodiscard]] std::vector<std::string> SavedKeys() const { return test::JsonKeysOf(Path()); }
 
   [[nodiscard]] static std::string ExpectedAppID() {
     return Engine::Application::DeviceUniqueIdentifier() + ":" +

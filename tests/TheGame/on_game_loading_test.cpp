@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include <fstream>
 #include <optional>
 
@@ -19,7 +21,7 @@ using TheGame::PersistentDataStorage;
 
 namespace {
 
-constexpr const char* kBom = "\xEF\xBB\xBF";
+using test::kBom;
 
 /// Each run is a fresh engine over the same data folder, as separate launches of the game are.
 class OnGameLoadingTest : public ::testing::Test {
@@ -53,12 +55,9 @@ class OnGameLoadingTest : public ::testing::Test {
   std::filesystem::path SettingsFile() const { return folder / "settings.txt"; }
   std::filesystem::path ProgressFile() const { return folder / "perstData.txt"; }
 
-  static std::string Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::string Read(const std::filesystem::path& path) { return test::ReadBytes(path); }
   static void Write(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_TRUE(test::WriteBytes(path, text));
   }
   static PersistentDataStorage& Progress() { return *PersistentDataStorage::Instance(); }
   static TheGame::ApplicationSettings& Settings() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include <bit>
 #include <cmath>
 #include <filesystem>
@@ -28,7 +30,9 @@ namespace {
 using TheGame::AreaKeys;
 using TheGame::CharacterKeys;
 
-constexpr const char* kBom = "\xEF\xBB\xBF";
+using test::kBom;
+using test::ReadBytes;
+using test::WriteBytes;
 
 class PersistentDataStorageTest : public ::testing::Test {
  protected:
@@ -41,14 +45,6 @@ class PersistentDataStorageTest : public ::testing::Test {
       Engine::AssetDatabase::Create<TheGame::PersistentDataStorage>("PersistentDataStorage");
 
   [[nodiscard]] std::filesystem::path File() const { return runner.DataFolder() / "perstData.txt"; }
-
-  static std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  static void WriteBytes(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
 
   /// Every serialized field, as one comparable text.
   [[nodiscard]] std::string State() const { return Engine::JsonSerializer::ToJson(*storage); }
