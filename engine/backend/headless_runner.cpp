@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/input/input_events.h"
 
 namespace Engine {
 namespace {
@@ -43,6 +44,12 @@ HeadlessRunner::~HeadlessRunner() {
   gRunnerAlive = false;
 }
 
+LogCapture& HeadlessRunner::Log() {
+  if (!capture_)
+    throw Exception("This runner prints its log; create it with captureLog = true to read it.");
+  return *capture_;
+}
+
 Scene* HeadlessRunner::CreateScene(const std::string& name) {
   return SceneManager::CreateScene(name);
 }
@@ -51,6 +58,47 @@ void HeadlessRunner::Step(int frames) { Step(frames, options_.delta); }
 
 void HeadlessRunner::Step(int frames, float delta) {
   for (int i = 0; i < frames; ++i) Runtime::Frame(delta);
+}
+
+// ---------------------------------------------------------------- device input
+
+void HeadlessRunner::Press(KeyCode key) { InputEvents::KeyDown(key); }
+void HeadlessRunner::Release(KeyCode key) { InputEvents::KeyUp(key); }
+
+void HeadlessRunner::Tap(KeyCode key) {
+  InputEvents::KeyDown(key);
+  InputEvents::KeyUp(key);
+}
+
+void HeadlessRunner::PointerDown(Vector2 position) {
+  InputEvents::MouseMove(position);
+  InputEvents::MouseButtonDown(0);
+}
+
+void HeadlessRunner::PointerUp(std::optional<Vector2> position) {
+  if (position) InputEvents::MouseMove(*position);
+  InputEvents::MouseButtonUp(0);
+}
+
+void HeadlessRunner::PointerMove(Vector2 position) { InputEvents::MouseMove(position); }
+
+void HeadlessRunner::Touch(int32_t fingerId, Vector2 position, TouchPhase phase) {
+  switch (phase) {
+    case TouchPhase::Began:
+      InputEvents::TouchBegan(fingerId, position);
+      break;
+    case TouchPhase::Moved:
+      InputEvents::TouchMoved(fingerId, position);
+      break;
+    case TouchPhase::Ended:
+      InputEvents::TouchEnded(fingerId, position);
+      break;
+    case TouchPhase::Canceled:
+      InputEvents::TouchCanceled(fingerId);
+      break;
+    case TouchPhase::Stationary:
+      break;
+  }
 }
 
 }  // namespace Engine

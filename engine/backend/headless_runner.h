@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
 
 namespace Engine {
 
@@ -35,7 +37,27 @@ class HeadlessRunner {
   /// Runs `frames` frames of `delta` seconds each.
   void Step(int frames, float delta);
 
-  [[nodiscard]] LogCapture& Log() { return *capture_; }
+  // Device input. Each call queues events that take effect in the next stepped frame, in the
+  // order of the calls; positions are screen pixels, origin bottom left.
+
+  /// Holds `key` down from the next frame on (`KeyCode::MouseN` and `JoystickButtonN` too).
+  void Press(KeyCode key);
+  /// Lets `key` go in the next frame.
+  void Release(KeyCode key);
+  /// Presses and releases `key` within the next frame: that frame reads it as down and as up,
+  /// never as held.
+  void Tap(KeyCode key);
+  /// Moves the mouse to `position` and presses its left button.
+  void PointerDown(Vector2 position = {});
+  /// Releases the left button, after moving the mouse to `position` when given.
+  void PointerUp(std::optional<Vector2> position = std::nullopt);
+  void PointerMove(Vector2 position);
+  /// A touch event of finger `fingerId`: `Began`, `Moved`, `Ended` or `Canceled`; `Stationary`
+  /// queues nothing (a touch holds still by itself).
+  void Touch(int32_t fingerId, Vector2 position, TouchPhase phase = TouchPhase::Began);
+
+  /// The captured log; throws when the runner was made without `captureLog`.
+  [[nodiscard]] LogCapture& Log();
   [[nodiscard]] const std::filesystem::path& DataFolder() const { return dataFolder_; }
   [[nodiscard]] float Delta() const { return options_.delta; }
 

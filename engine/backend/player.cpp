@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <exception>
 
+#include "engine/backend/sdl_input.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -22,7 +24,7 @@ int RunHeadless(const PlayerOptions& options) {
 }
 
 int RunWindowed(const PlayerOptions& options) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     Log::Error(std::string("The window could not open: ") + SDL_GetError());
     return 1;
   }
@@ -42,6 +44,7 @@ int RunWindowed(const PlayerOptions& options) {
   for (int64_t frame = 0; FramesLeft(options, frame) && !Application::QuitRequested(); ++frame) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+      FeedSdlInput(event, window);
       if (event.type == SDL_QUIT) Application::Quit();
       // Phones send the app to the background; on a desktop, minimising the window is alike.
       if (event.type == SDL_APP_WILLENTERBACKGROUND ||

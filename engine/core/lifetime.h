@@ -29,9 +29,14 @@ T* Instantiate(const T& original, Transform* parent = nullptr,
   const SceneObject* owner = original.GetSceneObject();
   if (owner == nullptr) throw NullReferenceException("Instantiate: the component has no scene object");
   SceneObject* copy = Instantiate(*owner, parent, instantiateInWorldSpace);
-  const auto& from = owner->Components();
-  for (std::size_t i = 0; i < from.size(); ++i) {
-    if (from[i].get() == &original) return static_cast<T*>(copy->Components()[i].get());
+  // Components whose destruction is pending are not copied: count only the others.
+  std::size_t index = 0;
+  for (const auto& component : owner->Components()) {
+    if (component.get() == &original) {
+      if (original.IsBeingDestroyed() || index >= copy->Components().size()) return nullptr;
+      return dynamic_cast<T*>(copy->Components()[index].get());
+    }
+    if (!component->IsBeingDestroyed()) ++index;
   }
   return nullptr;
 }

@@ -166,6 +166,9 @@ void Runtime::Subscribe(FramePhase phase, Subsystem* subsystem) {
 }
 
 void Runtime::Shutdown() {
+  // Callbacks that throw while everything goes are reported, as inside a frame: shutdown runs
+  // from destructors, where an escaping exception would end the process.
+  internal::Lifecycle::SetInFrame(true);
   SceneManager::ResetForShutdown();
   internal::Lifecycle::FlushDestroyed();
   State& s = S();
@@ -176,6 +179,7 @@ void Runtime::Shutdown() {
   s.subsystemOrder.clear();
   internal::Lifecycle::FlushDestroyed();
   internal::Lifecycle::ResetAll();
+  internal::Lifecycle::SetInFrame(false);
   Time::Reset();
 }
 

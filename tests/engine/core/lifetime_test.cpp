@@ -1,5 +1,7 @@
 #include "engine/core/lifetime.h"
 
+#include "engine/core/runtime.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/assets/object_template.h"
@@ -182,6 +184,33 @@ TEST_F(LifetimeTest, DestroyingAComponentOrItsTransform) {
 
   Engine::Destroy(object);
   EXPECT_TRUE(object->GetTransform()->IsBeingDestroyed()) << "components go with their object";
+}
+
+}  // namespace
+
+namespace {
+
+class Grip : public Engine::Component {};
+class Throwing : public Engine::Component {
+ public:
+  void OnDisable() override { throw std::runtime_error("cannot let go"); }
+};
+
+TEST_F(LifetimeTest, InstantiateAComponentNextToOneBeingDestroyed) {
+  SceneObject* original = SceneObject::Create("Original");
+  auto* doomed = original->AddComponent<Hand>();
+  auto* grip = original->AddComponent<Grip>();
+  Engine::Destroy(doomed);
+  Grip* copy = Engine::Instantiate(*grip);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetSceneObject()->GetComponent<Hand>(), nullptr);
+  EXPECT_EQ(Engine::Instantiate(*doomed), nullptr) << "what is going is not copied";
+}
+
+TEST_F(LifetimeTest, ACallbackThatThrowsDuringShutdownIsReported) {
+  SceneObject::Create("Stubborn")->AddComponent<Throwing>();
+  Engine::Runtime::Shutdown();
+  EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "cannot let go"));
 }
 
 }  // namespace

@@ -1,0 +1,228 @@
+#include "engine/backend/sdl_input.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/backend/headless_runner.h"
+#include "engine/input/input.h"
+#include "engine/input/input_events.h"
+
+namespace {
+
+using Engine::FeedSdlInput;
+using Engine::Input;
+using Engine::KeyCode;
+using Engine::TouchPhase;
+using Engine::Vector2;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+/// Fixture for the SDL translation: events are built by hand, no window or SDL start-up.
+class InputSdlTranslationTest : public ::testing::Test {
+ protected:
+  void Feed(const SDL_Event& event) { FeedSdlInput(event, kWidth, kHeight); }
+
+  static SDL_Event Key(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    e.key.repeat = repeat;
+    return e;
+  }
+  static SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.x = x;
+      e.button.y = y;
+      e.button.button = button;
+    }
+    return e;
+  }
+  static SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y,
+                          SDL_TouchID device = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  }
+  static SDL_Event Controller(Uint32 type, SDL_JoystickID which, Uint8 part, Sint16 value = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_CONTROLLERAXISMOTION) {
+      e.caxis.which = which;
+      e.caxis.axis = part;
+      e.caxis.value = value;
+    } else {
+      e.cbutton.which = which;
+      e.cbutton.button = part;
+    }
+    return e;
+  }
+
+  Engine::HeadlessRunner runner;
+};
+
+// ---------------------------------------------------------------- plain use
+
+TEST_F(InputSdlTranslationTest, KeyEventsArriveAsKeyCodes) {
+  Feed(Key(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE));
+  runner.Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+  Feed(Key(SDL_KEYUP, SDLK_SPACE, SDL_SCANCODE_SPACE));
+  runner.Step();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+}
+
+// ---------------------------------------------------------------- keyboard
+
+TEST_F(InputSdlTranslationTest, KeysAreNamedByTheirSymbolOrElseByTheirPosition) {
+  struct Case {
+    const char* what;
+    SDL_Keycode sym;
+    SDL_Scancode scancode;
+    KeyCode key;
+  };
+  const Case cases[] = {
+      {"letter", SDLK_w, SDL_SCANCODE_W, KeyCode::W},
+      {"letter moved by the layout", SDLK_a, SDL_SCANCODE_Q, KeyCode::A},
+      {"letter of another script", 0x444, SDL_SCANCODE_A, KeyCode::A},
+      {"digit", SDLK_7, SDL_SCANCODE_7, KeyCode::Alpha7},
+      {"digit behind a symbol", SDLK_AMPERSAND, SDL_SCANCODE_1, KeyCode::Alpha1},
+      {"digit zero behind a symbol", SDLK_RIGHTPAREN, SDL_SCANCODE_0, KeyCode::Alpha0},
+      {"return", SDLK_RETURN, SDL_SCANCODE_RETURN, KeyCode::Return},
+      {"escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KeyCode::Escape},
+      {"arrow", SDLK_LEFT, SDL_SCANCODE_LEFT, KeyCode::LeftArrow},
+      {"modifier", SDLK_LCTRL, SDL_SCANCODE_LCTRL, KeyCode::LeftControl},
+      {"function key", SDLK_F12, SDL_SCANCODE_F12, KeyCode::F12},
+      {"keypad", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KeyCode::KeypadEnter},
+      {"keypad digit", SDLK_KP_9, SDL_SCANCODE_KP_9, KeyCode::Keypad9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Feed(Key(SDL_KEYDOWN, c.sym, c.scancode));
+    runner.Step();
+    EXPECT_TRUE(Input::GetKeyDown(c.key));
+    Feed(Key(SDL_KEYUP, c.sym, c.scancode));
+    runner.Step();
+    EXPECT_TRUE(Input::GetKeyUp(c.key));
+    EXPECT_FALSE(Input::AnyKey());
+  }
+  Feed(Key(SDL_KEYDOWN, SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP));
+  runner.Step();
+  EXPECT_FALSE(Input::AnyKeyDown()) << "keys without a name are left out";
+}
+
+TEST_F(InputSdlTranslationTest, KeyRepeatsWhileHeldDoNotPressAgain) {
+  Feed(Key(SDL_KEYDOWN, SDLK_d, SDL_SCANCODE_D));
+  runner.Step();
+  Feed(Key(SDL_KEYUP, SDLK_d, SDL_SCANCODE_D));
+  Feed(Key(SDL_KEYDOWN, SDLK_d, SDL_SCANCODE_D, 1));  // a late repeat after the release
+  runner.Step();
+  EXPECT_FALSE(Input::GetKey(KeyCode::D));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::D));
+}
+
+// ---------------------------------------------------------------- mouse
+
+TEST_F(InputSdlTranslationTest, MouseArrivesWithItsButtonsRenumberedAndYFromTheBottom) {
+  Feed(Mouse(SDL_MOUSEMOTION, 10, 0));
+  runner.Step();
+  EXPECT_EQ(Input::MousePosition(), Vector2(10, kHeight - 1)) << "the top row";
+
+  struct Case {
+    Uint8 sdlButton;
+    int button;
+  };
+  const Case cases[] = {
+      {SDL_BUTTON_LEFT, 0}, {SDL_BUTTON_RIGHT, 1}, {SDL_BUTTON_MIDDLE, 2}, {SDL_BUTTON_X1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Feed(Mouse(SDL_MOUSEBUTTONDOWN, 5, kHeight - 1, c.sdlButton));
+    runner.Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(c.button));
+    EXPECT_EQ(Input::MousePosition(), Vector2(5, 0)) << "the bottom row";
+    Feed(Mouse(SDL_MOUSEBUTTONUP, 6, 100, c.sdlButton));
+    runner.Step();
+    EXPECT_TRUE(Input::GetMouseButtonUp(c.button));
+    EXPECT_EQ(Input::MousePosition(), Vector2(6, kHeight - 1 - 100));
+  }
+}
+
+// ---------------------------------------------------------------- touches
+
+TEST_F(InputSdlTranslationTest, FingersArriveAsSmallIdsAtWindowPixelsFromTheBottom) {
+  Feed(Finger(SDL_FINGERDOWN, 9001, 0.25f, 0.25f));
+  Feed(Finger(SDL_FINGERDOWN, 77, 0.5f, 1.0f, 2));  // another touch device
+  runner.Step();
+  ASSERT_EQ(Input::TouchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(160, 360));
+  EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+  EXPECT_EQ(Input::GetTouch(1).position, Vector2(320, 0));
+
+  Feed(Finger(SDL_FINGERMOTION, 9001, 0.5f, 0.5f));
+  Feed(Finger(SDL_FINGERUP, 77, 0.5f, 1.0f, 2));
+  runner.Step();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(320, 240));
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
+
+  Feed(Finger(SDL_FINGERDOWN, 5, 0, 0));
+  Feed(Finger(SDL_FINGERDOWN, 6, 0, 0, SDL_MOUSE_TOUCHID));  // made up from the mouse
+  runner.Step();
+  ASSERT_EQ(Input::TouchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(1).fingerId, 1) << "a lifted finger's id is used again";
+
+  Feed(Finger(SDL_FINGERUP, 9001, 0, 0));
+  Feed(Finger(SDL_FINGERUP, 5, 0, 0));
+  runner.Step(2);
+  EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+// ---------------------------------------------------------------- controllers
+
+TEST_F(InputSdlTranslationTest, ControllerButtonsAndAxesArriveScaledForTheirController) {
+  Engine::InputEvents::ControllerConnected(12, "Pad");
+  Feed(Controller(SDL_CONTROLLERBUTTONDOWN, 12, SDL_CONTROLLER_BUTTON_Y));
+  Feed(Controller(SDL_CONTROLLERAXISMOTION, 12, SDL_CONTROLLER_AXIS_LEFTX, 32767));
+  Feed(Controller(SDL_CONTROLLERAXISMOTION, 12, SDL_CONTROLLER_AXIS_LEFTY, -32768));
+  Feed(Controller(SDL_CONTROLLERAXISMOTION, 12, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16384));
+  runner.Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::JoystickButton3));
+  EXPECT_TRUE(Input::GetButtonDown("Jump"));
+  EXPECT_EQ(Input::GetJoystickAxis(0, SDL_CONTROLLER_AXIS_LEFTX), 1.0f);
+  EXPECT_EQ(Input::GetJoystickAxis(0, SDL_CONTROLLER_AXIS_LEFTY), -1.0f);
+  EXPECT_NEAR(Input::GetJoystickAxis(0, SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0.5f, 1e-4f);
+
+  Feed(Controller(SDL_CONTROLLERBUTTONUP, 12, SDL_CONTROLLER_BUTTON_Y));
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = 12;
+  Feed(removed);
+  runner.Step();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::JoystickButton3));
+  EXPECT_TRUE(Input::GetJoystickNames().empty());
+}
+
+TEST_F(InputSdlTranslationTest, ControllerThatCannotBeOpenedIsReportedAndLeftOut) {
+  SDL_Event added{};
+  added.type = SDL_CONTROLLERDEVICEADDED;
+  added.cdevice.which = 0;  // the controller subsystem is not running here
+  Feed(added);
+  runner.Step();
+  EXPECT_TRUE(Input::GetJoystickNames().empty());
+  EXPECT_EQ(runner.Log().Warnings().size(), 1u);
+}
+
+}  // namespace
