@@ -128,6 +128,7 @@ void SceneManager::UnloadAll() {
 
 void SceneManager::ResetForShutdown() {
   UnloadAll();
+  Data().registry.clear();  // builders may hold on to state of the run that is ending
   Data().pending.clear();
   Data().sceneLoaded.RemoveAllListeners();
 }

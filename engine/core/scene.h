@@ -69,7 +69,7 @@ class SceneManager {
   /// Loads queued by `LoadScene`; the frame loop calls it.
   static void ProcessPendingLoads();
   static void UnloadAll();
-  /// Unloads everything and forgets pending loads and scene-loaded listeners.
+  /// Unloads everything and forgets registered scenes, pending loads and scene-loaded listeners.
   static void ResetForShutdown();
 };
 
