@@ -172,11 +172,17 @@ void Runtime::Shutdown() {
   SceneManager::ResetForShutdown();
   internal::Lifecycle::FlushDestroyed();
   State& s = S();
+  // Subsystems go in reverse order of creation: later ones may use earlier ones. One that a
+  // destructor brings back to life lands in the emptied table and goes in the next round.
+  for (int round = 0; round < 4 && !s.subsystems.empty(); ++round) {
+    s.subscribers.clear();
+    auto order = std::move(s.subsystemOrder);
+    auto systems = std::move(s.subsystems);
+    s.subsystemOrder.clear();
+    s.subsystems.clear();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) systems.erase(*it);
+  }
   s.subscribers.clear();
-  // Subsystems go in reverse order of creation: later ones may use earlier ones.
-  for (auto it = s.subsystemOrder.rbegin(); it != s.subsystemOrder.rend(); ++it)
-    s.subsystems.erase(*it);
-  s.subsystemOrder.clear();
   internal::Lifecycle::FlushDestroyed();
   internal::Lifecycle::ResetAll();
   internal::Lifecycle::SetInFrame(false);
@@ -216,8 +222,9 @@ std::vector<std::unique_ptr<SceneObject>>& Lifecycle::RootsOf(Scene* scene) {
 }
 
 void Lifecycle::Refresh(SceneObject* object) {
-  const bool parentActive = object->parent_ ? object->parent_->activeInHierarchy_
-                                            : (object->scene_ != nullptr && object->scene_->loaded_);
+  const bool parentActive = object->parent_
+                                ? object->parent_->activeInHierarchy_
+                                : (object->scene_ != nullptr && object->scene_->loaded_);
   const bool shouldBeActive = object->activeSelf_ && parentActive;
   if (shouldBeActive && !object->activeInHierarchy_) Activate(object);
   if (!shouldBeActive && object->activeInHierarchy_) Deactivate(object);
@@ -252,8 +259,7 @@ void Lifecycle::Deactivate(SceneObject* object) {
     if (c->enabledState_) Disable(c);
     StopRoutines(c);
   }
-  for (std::size_t i = 0; i < object->children_.size(); ++i)
-    Deactivate(object->children_[i].get());
+  for (std::size_t i = 0; i < object->children_.size(); ++i) Deactivate(object->children_[i].get());
 }
 
 void Lifecycle::OnAttached(Component* c) {
@@ -396,7 +402,8 @@ void Lifecycle::DestroyObjectNow(SceneObject* object) {
     for (auto& c : o->components_) c->Invalidate();
     o->Invalidate();
   });
-  if (object->parent_ == nullptr && object->scene_ == nullptr) return;  // a template's owner frees it
+  if (object->parent_ == nullptr && object->scene_ == nullptr)
+    return;  // a template's owner frees it
   auto& siblings = object->parent_ ? object->parent_->children_ : object->scene_->roots_;
   auto it = std::find_if(siblings.begin(), siblings.end(),
                          [&](const auto& p) { return p.get() == object; });
@@ -632,7 +639,8 @@ std::unique_ptr<SceneObject> Lifecycle::CloneTree(const SceneObject& original) {
   return root;
 }
 
-SceneObject* Lifecycle::Adopt(std::unique_ptr<SceneObject> tree, Scene* scene, SceneObject* parent) {
+SceneObject* Lifecycle::Adopt(std::unique_ptr<SceneObject> tree, Scene* scene,
+                              SceneObject* parent) {
   SceneObject* raw = tree.get();
   if (parent != nullptr) {
     CheckNotBusy(parent, raw);
@@ -640,7 +648,8 @@ SceneObject* Lifecycle::Adopt(std::unique_ptr<SceneObject> tree, Scene* scene, S
     raw->parent_ = parent;
     parent->children_.push_back(std::move(tree));
   } else {
-    if (scene == nullptr) throw Exception("No scene is loaded to place \"" + raw->Name() + "\" in.");
+    if (scene == nullptr)
+      throw Exception("No scene is loaded to place \"" + raw->Name() + "\" in.");
     scene->roots_.push_back(std::move(tree));
   }
   raw->ForEachInTree([&](SceneObject* o) { o->scene_ = scene; });

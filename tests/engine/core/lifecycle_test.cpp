@@ -4,6 +4,7 @@
 
 #include "engine/backend/headless_runner.h"
 #include "engine/core/lifetime.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "support/recorder.h"
@@ -31,9 +32,8 @@ TEST_F(Lifecycle, ObjectAddedAtRunTimeIsCreatedEnabledThenStartedBeforeItsFirstU
   hero->AddComponent<Recorder>(&journal);
   EXPECT_EQ(journal.Entries(), (Entries{"Hero.Awake", "Hero.OnEnable"}));
   runner.Step(2);
-  EXPECT_EQ(journal.Entries(),
-            (Entries{"Hero.Awake", "Hero.OnEnable", "Hero.Start", "Hero.Update", "Hero.LateUpdate",
-                     "Hero.Update", "Hero.LateUpdate"}));
+  EXPECT_EQ(journal.Entries(), (Entries{"Hero.Awake", "Hero.OnEnable", "Hero.Start", "Hero.Update",
+                                        "Hero.LateUpdate", "Hero.Update", "Hero.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, SceneLoadRecordsInactiveObjectDisabledComponentDeactivationAndDestruction) {
@@ -52,9 +52,8 @@ TEST_F(Lifecycle, SceneLoadRecordsInactiveObjectDisabledComponentDeactivationAnd
 
   Engine::SceneManager::LoadScene("Journaled");
   runner.Step(1);
-  EXPECT_EQ(journal.Entries(),
-            (Entries{"built", "Root.Awake", "Root.OnEnable", "Off.Awake", "loaded", "Root.Start",
-                     "Root.Update", "Root.LateUpdate"}));
+  EXPECT_EQ(journal.Entries(), (Entries{"built", "Root.Awake", "Root.OnEnable", "Off.Awake",
+                                        "loaded", "Root.Start", "Root.Update", "Root.LateUpdate"}));
 
   Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
   SceneObject* root = scene->GetRootObjects()[0];
@@ -81,10 +80,10 @@ TEST_F(Lifecycle, SceneLoadRecordsInactiveObjectDisabledComponentDeactivationAnd
   journal.Clear();
   root->SetActive(true);  // re-enabled, but never created or started twice
   runner.Step(1);
-  EXPECT_EQ(journal.Entries(),
-            (Entries{"Root.OnEnable", "Sleeper.OnEnable", "Off.OnEnable", "Root.Update",
-                     "Sleeper.Update", "Off.Update", "Root.LateUpdate", "Sleeper.LateUpdate",
-                     "Off.LateUpdate"}));
+  EXPECT_EQ(
+      journal.Entries(),
+      (Entries{"Root.OnEnable", "Sleeper.OnEnable", "Off.OnEnable", "Root.Update", "Sleeper.Update",
+               "Off.Update", "Root.LateUpdate", "Sleeper.LateUpdate", "Off.LateUpdate"}));
 }
 
 // Destroys its target during its own update.
@@ -115,10 +114,9 @@ TEST_F(Lifecycle, DestructionDuringAFrameHappensAtItsEnd) {
   runner.Step(1);
   EXPECT_TRUE(k->sawTargetAliveAfterDestroy);
   // The victim updates after the killer within the frame, then goes at the end of it.
-  EXPECT_EQ(journal.Entries(),
-            (Entries{"Victim.Update", "Child.Update", "Victim.LateUpdate", "Child.LateUpdate",
-                     "Victim.OnDisable", "Child.OnDisable", "Victim.OnDestroy",
-                     "Child.OnDestroy"}));
+  EXPECT_EQ(journal.Entries(), (Entries{"Victim.Update", "Child.Update", "Victim.LateUpdate",
+                                        "Child.LateUpdate", "Victim.OnDisable", "Child.OnDisable",
+                                        "Victim.OnDestroy", "Child.OnDestroy"}));
   EXPECT_FALSE(k->target);
   EXPECT_FALSE(childRef);
   EXPECT_EQ(Engine::SceneManager::GetActiveScene()->RootCount(), 1u);
@@ -234,6 +232,33 @@ TEST_F(Lifecycle, ComponentAddedToAnInactiveObjectWaitsForActivation) {
   runner.Step(1);
   EXPECT_EQ(journal.Entries(), (Entries{"Later.Awake", "Later.OnEnable", "Later.Start",
                                         "Later.Update", "Later.LateUpdate"}));
+}
+
+}  // namespace
+
+namespace {
+
+int gLiveSystems = 0;
+struct LateSystem : Engine::Subsystem {
+  LateSystem() { ++gLiveSystems; }
+  ~LateSystem() override { --gLiveSystems; }
+  void Run(Engine::FramePhase) override {}
+};
+struct EarlySystem : Engine::Subsystem {
+  EarlySystem() { ++gLiveSystems; }
+  ~EarlySystem() override {
+    --gLiveSystems;
+    (void)Engine::Runtime::Get<LateSystem>();  // already gone: this brings it back
+  }
+  void Run(Engine::FramePhase) override {}
+};
+
+TEST_F(Lifecycle, ASubsystemReachedWhileTheEngineShutsDownIsShutDownToo) {
+  (void)Engine::Runtime::Get<EarlySystem>();
+  (void)Engine::Runtime::Get<LateSystem>();
+  EXPECT_EQ(gLiveSystems, 2);
+  Engine::Runtime::Shutdown();
+  EXPECT_EQ(gLiveSystems, 0);
 }
 
 }  // namespace
