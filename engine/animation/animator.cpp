@@ -1,17 +1,182 @@
 #include "engine/animation/animator.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/animation/internal/animator_playback.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
 
 namespace Engine {
+namespace internal {
+
+/// Ticks the enabled animators of active objects in the animation phase, in scene order.
+/// Animators switched off during the walk leave holes that are closed after it; those switched
+/// on join next frame.
+class AnimatorSystem final : public Subsystem {
+ public:
+  AnimatorSystem() {
+    Runtime::Subscribe(FramePhase::Animation, this);
+    instance_ = this;
+  }
+  ~AnimatorSystem() override {
+    for (Animator* a : animators_) {
+      if (a != nullptr) a->registered_ = false;
+    }
+    if (instance_ == this) instance_ = nullptr;
+  }
+  AnimatorSystem(const AnimatorSystem&) = delete;
+  AnimatorSystem& operator=(const AnimatorSystem&) = delete;
+
+  /// The system of the running engine, or nullptr: switching an animator off never creates one.
+  static AnimatorSystem* Instance() { return instance_; }
+
+  void Add(Animator* animator) {
+    animators_.push_back(animator);
+    animator->registered_ = true;
+    unsorted_ = true;
+  }
+
+  void Remove(Animator* animator) {
+    animator->registered_ = false;
+    auto it = std::find(animators_.begin(), animators_.end(), animator);
+    if (it == animators_.end()) return;
+    if (walking_) {
+      *it = nullptr;
+      holes_ = true;
+    } else {
+      animators_.erase(it);
+    }
+  }
+
+  void Run(FramePhase) override {
+    if (walking_) return;
+    if (unsorted_) Sort();
+    walking_ = true;
+    const std::size_t count = animators_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Animator* animator = animators_[i];
+      if (animator != nullptr && animator->IsActiveAndEnabled()) animator->Tick();
+    }
+    walking_ = false;
+    if (holes_) {
+      std::erase(animators_, nullptr);
+      holes_ = false;
+    }
+  }
+
+ private:
+  /// Pre-order of the scenes' trees: scene index, then the sibling index at each depth.
+  void Sort() {
+    unsorted_ = false;
+    std::vector<std::pair<std::vector<std::size_t>, Animator*>> keyed;
+    keyed.reserve(animators_.size());
+    for (Animator* animator : animators_) {
+      std::vector<std::size_t> key;
+      for (const Transform* t = animator->GetTransform(); t != nullptr; t = t->Parent())
+        key.push_back(static_cast<std::size_t>(t->GetSiblingIndex()));
+      const Scene* scene = animator->GetSceneObject()->GetScene();
+      std::size_t sceneIndex = 0;
+      while (sceneIndex < SceneManager::SceneCount() &&
+             SceneManager::GetSceneAt(sceneIndex) != scene)
+        ++sceneIndex;
+      key.push_back(sceneIndex);
+      std::reverse(key.begin(), key.end());
+      keyed.emplace_back(std::move(key), animator);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) animators_[i] = keyed[i].second;
+  }
+
+  static inline AnimatorSystem* instance_ = nullptr;
+  std::vector<Animator*> animators_;
+  bool unsorted_ = false;
+  bool walking_ = false;
+  bool holes_ = false;
+};
+
+}  // namespace internal
+
+// ---------------------------------------------------------------- life
+
+Animator::Animator() = default;
+
+Animator::Animator(const Animator& other)
+    : Component(other),
+      controller_(other.controller_),
+      avatar_(other.avatar_),
+      parameters_(other.parameters_),
+      parametersReady_(other.parametersReady_),
+      speed_(other.speed_),
+      updateMode_(other.updateMode_),
+      keepStateOnDisable_(other.keepStateOnDisable_) {
+  std::copy(std::begin(other.ikGoals_), std::end(other.ikGoals_), std::begin(ikGoals_));
+}
+
+Animator::~Animator() {
+  if (registered_) {
+    if (auto* system = internal::AnimatorSystem::Instance()) system->Remove(this);
+  }
+}
 
 void Animator::Awake() {
   if (!parametersReady_) ResetParameters();
 }
 
+void Animator::OnEnable() {
+  if (!registered_) Runtime::Get<internal::AnimatorSystem>().Add(this);
+}
+
+void Animator::OnDisable() {
+  if (registered_) {
+    if (auto* system = internal::AnimatorSystem::Instance()) system->Remove(this);
+  }
+  if (!keepStateOnDisable_ && playback_) playback_->Restart();
+}
+
+void Animator::Tick() {
+  const float delta =
+      updateMode_ == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDelta() : Time::Delta();
+  Playback().Tick(delta * speed_);
+}
+
+internal::AnimatorPlayback& Animator::Playback() const {
+  if (!playback_)
+    playback_ = std::make_unique<internal::AnimatorPlayback>(const_cast<Animator&>(*this));
+  if (!playback_->compiled && !playback_->ticking) playback_->Compile();
+  return *playback_;
+}
+
 void Animator::SetController(AnimatorController* controller) {
   controller_ = controller;
   ResetParameters();
+  // Compiled on next use; a controller swapped from inside the animator's own callbacks takes
+  // over once the current tick is done.
+  if (playback_) playback_->compiled = false;
 }
+
+void Animator::SetAvatar(Avatar* avatar) {
+  avatar_ = avatar;
+  if (playback_) playback_->limbsBound = false;
+}
+
+void Animator::Rebind() {
+  if (playback_) playback_->Rebind();
+}
+
+void Animator::Serialize(FieldVisitor& v) {
+  Field(v, "controller", controller_);
+  Field(v, "avatar", avatar_);
+  Field(v, "updateMode", updateMode_);
+  Field(v, "keepStateOnDisable", keepStateOnDisable_);
+}
+
+// ---------------------------------------------------------------- parameters
 
 void Animator::ResetParameters() {
   parameters_.clear();
@@ -94,9 +259,164 @@ bool Animator::HasParameter(std::string_view name) const {
   return false;
 }
 
-void Animator::Serialize(FieldVisitor& v) {
-  Field(v, "controller", controller_);
-  Field(v, "avatar", avatar_);
+// ---------------------------------------------------------------- layers and states
+
+int32_t Animator::StringToHash(std::string_view name) {
+  uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash ^= static_cast<uint8_t>(c);
+    hash *= 16777619u;
+  }
+  return static_cast<int32_t>(hash);
+}
+
+bool AnimatorStateInfo::IsName(std::string_view name) const {
+  const int32_t hash = Animator::StringToHash(name);
+  return hash == shortNameHash || hash == fullPathHash;
+}
+
+int Animator::CheckedLayer(int layer) const {
+  const int count = GetLayerCount();
+  if (layer < 0 || layer >= count)
+    throw std::out_of_range("Animator of \"" + Name() + "\" has no layer " + std::to_string(layer) +
+                            " (it has " + std::to_string(count) + ").");
+  return layer;
+}
+
+int Animator::GetLayerCount() const { return static_cast<int>(Playback().layers.size()); }
+
+std::string Animator::GetLayerName(int layer) const {
+  return Playback().layers[CheckedLayer(layer)].name;
+}
+
+int Animator::GetLayerIndex(std::string_view name) const {
+  const auto& layers = Playback().layers;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (layers[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+float Animator::GetLayerWeight(int layer) const {
+  return Playback().layers[CheckedLayer(layer)].weight;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+  internal::CompiledLayer& l = Playback().layers[CheckedLayer(layer)];
+  if (layer == 0) return;
+  l.weight = Mathf::Clamp01(weight);
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  internal::AnimatorPlayback& p = Playback();
+  internal::CompiledLayer& l = p.layers[CheckedLayer(layer)];
+  if (l.states.empty()) return {};
+  if (!l.started || l.current.state < 0) {
+    internal::StateSlot start;
+    start.state = l.defaultState;
+    return p.Info(l, start);
+  }
+  return p.Info(l, l.current);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+  internal::AnimatorPlayback& p = Playback();
+  internal::CompiledLayer& l = p.layers[CheckedLayer(layer)];
+  if (!l.inTransition) return {};
+  return p.Info(l, l.next);
+}
+
+bool Animator::IsInTransition(int layer) const {
+  return Playback().layers[CheckedLayer(layer)].inTransition;
+}
+
+namespace {
+
+/// The layer and state a name refers to, or {-1, -1} after a warning.
+std::pair<int32_t, int32_t> Resolve(const Animator& animator, internal::AnimatorPlayback& p,
+                                    std::string_view stateName, int layer) {
+  const int32_t hash = Animator::StringToHash(stateName);
+  const int32_t first = layer < 0 ? 0 : layer;
+  const int32_t last = layer < 0 ? static_cast<int32_t>(p.layers.size()) - 1 : layer;
+  for (int32_t l = first; l <= last; ++l) {
+    const int32_t state = p.FindState(p.layers[l], hash);
+    if (state >= 0) return {l, state};
+  }
+  Log::Warning("Animator of \"" + animator.Name() + "\": there is no state \"" +
+               std::string(stateName) + "\"" +
+               (layer < 0 ? std::string() : " in layer " + std::to_string(layer)) + ".");
+  return {-1, -1};
+}
+
+}  // namespace
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+  internal::AnimatorPlayback& p = Playback();
+  if (layer >= 0) CheckedLayer(layer);
+  const auto [l, state] = Resolve(*this, p, stateName, layer);
+  if (l >= 0) p.Play(l, state, normalizedTime);
+}
+
+void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer,
+                         float normalizedTimeOffset) {
+  internal::AnimatorPlayback& p = Playback();
+  if (layer >= 0) CheckedLayer(layer);
+  const auto [l, state] = Resolve(*this, p, stateName, layer);
+  if (l >= 0) p.CrossFade(l, state, normalizedDuration, false, normalizedTimeOffset);
+}
+
+void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer,
+                                    float normalizedTimeOffset) {
+  internal::AnimatorPlayback& p = Playback();
+  if (layer >= 0) CheckedLayer(layer);
+  const auto [l, state] = Resolve(*this, p, stateName, layer);
+  if (l >= 0) p.CrossFade(l, state, seconds, true, normalizedTimeOffset);
+}
+
+std::vector<StateMachineBehaviour*> Animator::GetAllBehaviours() const {
+  std::vector<StateMachineBehaviour*> all;
+  for (const auto& layer : Playback().layers) {
+    for (const auto& state : layer.states) {
+      for (const auto& behaviour : state.behaviours) all.push_back(behaviour.get());
+    }
+  }
+  return all;
+}
+
+// ---------------------------------------------------------------- IK goals
+
+namespace {
+std::size_t GoalIndex(AvatarIKGoal goal) {
+  const auto index = static_cast<int32_t>(goal);
+  if (index < 0 || index >= kAvatarIKGoalCount)
+    throw std::out_of_range("There is no IK goal " + std::to_string(index) + ".");
+  return static_cast<std::size_t>(index);
+}
+}  // namespace
+
+void Animator::SetIKPosition(AvatarIKGoal goal, Vector3 position) {
+  ikGoals_[GoalIndex(goal)].position = position;
+}
+Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const {
+  return ikGoals_[GoalIndex(goal)].position;
+}
+void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion rotation) {
+  ikGoals_[GoalIndex(goal)].rotation = rotation;
+}
+Quaternion Animator::GetIKRotation(AvatarIKGoal goal) const {
+  return ikGoals_[GoalIndex(goal)].rotation;
+}
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+  ikGoals_[GoalIndex(goal)].positionWeight = Mathf::Clamp01(weight);
+}
+float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
+  return ikGoals_[GoalIndex(goal)].positionWeight;
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+  ikGoals_[GoalIndex(goal)].rotationWeight = Mathf::Clamp01(weight);
+}
+float Animator::GetIKRotationWeight(AvatarIKGoal goal) const {
+  return ikGoals_[GoalIndex(goal)].rotationWeight;
 }
 
 }  // namespace Engine

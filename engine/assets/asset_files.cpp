@@ -22,6 +22,7 @@ std::map<std::string, AssetFiles::Factory, std::less<>>& Factories() {
     engine["Material"] = [] { return std::make_unique<Material>(); };
     engine["Sprite"] = [] { return std::make_unique<Sprite>(); };
     engine["AnimatorController"] = [] { return std::make_unique<AnimatorController>(); };
+    engine["AnimationClip"] = [] { return std::make_unique<AnimationClip>(); };
     engine["Avatar"] = [] { return std::make_unique<Avatar>(); };
     return engine;
   }();

@@ -84,7 +84,12 @@ void Walk(UpdateList& list, int32_t Component::*slot, Hook hook) {
 void RunPhase(FramePhase phase) {
   auto& subs = S().subscribers;
   for (std::size_t i = 0; i < subs.size(); ++i) {
-    if (subs[i].first == phase) subs[i].second->Run(phase);
+    if (subs[i].first != phase) continue;
+    try {
+      subs[i].second->Run(phase);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("A frame step of the engine failed: ") + e.what());
+    }
   }
 }
 

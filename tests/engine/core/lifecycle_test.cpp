@@ -262,3 +262,21 @@ TEST_F(Lifecycle, ASubsystemReachedWhileTheEngineShutsDownIsShutDownToo) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FailingSystem : Engine::Subsystem {
+  FailingSystem() { Engine::Runtime::Subscribe(Engine::FramePhase::Tweens, this); }
+  void Run(Engine::FramePhase) override { throw std::runtime_error("tween table broke"); }
+};
+
+TEST_F(Lifecycle, AFailingEngineStepIsLoggedAndTheFrameGoesOn) {
+  runner.CreateScene();
+  SceneObject::Create("Late")->AddComponent<Recorder>(&journal);
+  (void)Engine::Runtime::Get<FailingSystem>();
+  EXPECT_NO_THROW(runner.Step(1));
+  EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "tween table broke"));
+  EXPECT_EQ(journal.Entries().back(), "Late.LateUpdate") << "after-update still ran";
+}
+
+}  // namespace
