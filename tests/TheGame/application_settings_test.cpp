@@ -149,7 +149,7 @@ TEST_F(ApplicationSettingsTest, SavedFileReadsBackIntoAFreshAsset) {
   EXPECT_EQ(copy.AppID(), settings->AppID());
 }
 
-// The boot sequence's use on a first run (Part 1.2).
+// The boot sequence's use on a first run.
 TEST_F(ApplicationSettingsTest, FirstRunSeedsTheLanguageSavesAndLoads) {
   ApplicationSettings* game = ApplicationSettings::Instance();
   ASSERT_TRUE(game->FirstLoad());
