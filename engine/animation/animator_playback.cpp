@@ -507,40 +507,28 @@ AnimatorStateInfo AnimatorPlayback::Info(CompiledLayer& layer, const StateSlot& 
   return info;
 }
 
-void AnimatorPlayback::Enter(int32_t li, const StateSlot& slot) {
+void AnimatorPlayback::Notify(int32_t li, const StateSlot& slot, BehaviourHook hook) {
   if (slot.state < 0) return;
   CompiledLayer& layer = layers[static_cast<std::size_t>(li)];
   auto& behaviours = layer.states[static_cast<std::size_t>(slot.state)].behaviours;
   if (behaviours.empty()) return;
   const AnimatorStateInfo info = Info(layer, slot);
   for (auto& b : behaviours) {
-    Lifecycle::Call(&animator, [&] { b->OnStateEnter(&animator, info, li); });
-    if (!compiled) return;
+    Lifecycle::Call(&animator, [&] { ((*b).*hook)(&animator, info, li); });
+    if (!compiled) return;  // a hook swapped the controller
   }
+}
+
+void AnimatorPlayback::Enter(int32_t li, const StateSlot& slot) {
+  Notify(li, slot, &StateMachineBehaviour::OnStateEnter);
 }
 
 void AnimatorPlayback::Exit(int32_t li, const StateSlot& slot) {
-  if (slot.state < 0) return;
-  CompiledLayer& layer = layers[static_cast<std::size_t>(li)];
-  auto& behaviours = layer.states[static_cast<std::size_t>(slot.state)].behaviours;
-  if (behaviours.empty()) return;
-  const AnimatorStateInfo info = Info(layer, slot);
-  for (auto& b : behaviours) {
-    Lifecycle::Call(&animator, [&] { b->OnStateExit(&animator, info, li); });
-    if (!compiled) return;
-  }
+  Notify(li, slot, &StateMachineBehaviour::OnStateExit);
 }
 
 void AnimatorPlayback::UpdateBehaviours(int32_t li, const StateSlot& slot) {
-  if (slot.state < 0) return;
-  CompiledLayer& layer = layers[static_cast<std::size_t>(li)];
-  auto& behaviours = layer.states[static_cast<std::size_t>(slot.state)].behaviours;
-  if (behaviours.empty()) return;
-  const AnimatorStateInfo info = Info(layer, slot);
-  for (auto& b : behaviours) {
-    Lifecycle::Call(&animator, [&] { b->OnStateUpdate(&animator, info, li); });
-    if (!compiled) return;
-  }
+  Notify(li, slot, &StateMachineBehaviour::OnStateUpdate);
 }
 
 // ---------------------------------------------------------------- motions

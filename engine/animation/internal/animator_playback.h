@@ -148,6 +148,8 @@ struct AnimatorPlayback {
   void StartTransition(int32_t layer, int32_t destination, float duration, bool fixed,
                        float offset);
   void FinishTransition(int32_t layer);
+  using BehaviourHook = void (StateMachineBehaviour::*)(Animator*, const AnimatorStateInfo&, int);
+  void Notify(int32_t layer, const StateSlot& slot, BehaviourHook hook);
   void Enter(int32_t layer, const StateSlot& slot);
   void Exit(int32_t layer, const StateSlot& slot);
   void UpdateBehaviours(int32_t layer, const StateSlot& slot);
