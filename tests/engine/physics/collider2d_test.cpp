@@ -25,16 +25,12 @@ constexpr float kStep = Engine::Physics2D::kFixedTimeStep;
 
 /// Fixture for `Collider2D` and its shapes: one engine run with a scene (again on `Restart`),
 /// and a trigger zone with a ball that can sit in it.
-class Collider2D : public ::testing::Test {
+class Collider2D : public test::PhysicsFixture {
  protected:
-  void SetUp() override { Restart(); }
-  void Restart() {
-    runner.reset();
-    runner = std::make_unique<Engine::HeadlessRunner>();
-    runner->CreateScene();
+  void Restart() override {
+    PhysicsFixture::Restart();
     zone = ball = {};
   }
-  void Step(int steps = 1) { runner->Step(steps, kStep); }
 
   /// A static trigger box, 4 wide and 1 high, centred on the origin, on `layer`.
   Engine::BoxCollider2D* Zone(int32_t layer = 0) {
@@ -57,7 +53,6 @@ class Collider2D : public ::testing::Test {
     return body;
   }
 
-  std::unique_ptr<Engine::HeadlessRunner> runner;
   /// What the zone's and the ball's objects were told.
   TriggerTally zone;
   TriggerTally ball;

@@ -35,17 +35,8 @@ float AnchorGap(const Engine::Joint2D* joint) {
 }
 
 /// Fixture for `HingeJoint2D`: one engine run with a scene (again on `Restart`).
-class HingeJoint2D : public ::testing::Test {
+class HingeJoint2D : public test::PhysicsFixture {
  protected:
-  void SetUp() override { Restart(); }
-  void Restart() {
-    runner.reset();
-    runner = std::make_unique<Engine::HeadlessRunner>();
-    runner->CreateScene();
-  }
-  void Step(int steps = 1) { runner->Step(steps, kStep); }
-
-  std::unique_ptr<Engine::HeadlessRunner> runner;
 };
 
 // ---------------------------------------------------------------- plain use

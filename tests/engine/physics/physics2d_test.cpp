@@ -23,16 +23,8 @@ using test::PositionOf;
 constexpr float kStep = Engine::Physics2D::kFixedTimeStep;
 
 /// Fixture for `Physics2D`: one engine run with a scene (again on `Restart`).
-class Physics2D : public ::testing::Test {
+class Physics2D : public test::PhysicsFixture {
  protected:
-  void SetUp() override { Restart(); }
-  void Restart() {
-    runner.reset();
-    runner = std::make_unique<Engine::HeadlessRunner>();
-    runner->CreateScene();
-  }
-  void Step(int steps = 1) { runner->Step(steps, kStep); }
-
   /// A static box without a rigid body.
   static Engine::BoxCollider2D* Box(const std::string& name, Vector2 at, int32_t layer = 0,
                                     bool trigger = false) {
@@ -41,8 +33,6 @@ class Physics2D : public ::testing::Test {
     return object->AddComponent<Engine::BoxCollider2D>(
         Engine::BoxCollider2DSettings{.isTrigger = trigger});
   }
-
-  std::unique_ptr<Engine::HeadlessRunner> runner;
 };
 
 // ---------------------------------------------------------------- plain use

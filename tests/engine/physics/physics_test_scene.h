@@ -2,6 +2,9 @@
 // Building blocks for the physics tests: bodies with a box or a ball, a floor, and a component
 // that counts the trigger messages its object receives.
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
@@ -83,6 +86,20 @@ class TriggerCounter : public Engine::Component {
 
  private:
   TriggerTally* tally_;
+};
+
+/// One engine run with a scene, made again by `Restart`; every `Step` is one fixed physics step.
+class PhysicsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { Restart(); }
+  virtual void Restart() {
+    runner.reset();
+    runner = std::make_unique<Engine::HeadlessRunner>();
+    runner->CreateScene();
+  }
+  void Step(int steps = 1) { runner->Step(steps, Engine::Physics2D::kFixedTimeStep); }
+
+  std::unique_ptr<Engine::HeadlessRunner> runner;
 };
 
 }  // namespace test

@@ -26,17 +26,8 @@ constexpr float kStep = Engine::Physics2D::kFixedTimeStep;
 
 /// Fixture for `Rigidbody2D`: one engine run with a scene (again on `Restart`); every frame is
 /// one fixed step.
-class Rigidbody2D : public ::testing::Test {
+class Rigidbody2D : public test::PhysicsFixture {
  protected:
-  void SetUp() override { Restart(); }
-  void Restart() {
-    runner.reset();
-    runner = std::make_unique<Engine::HeadlessRunner>();
-    runner->CreateScene();
-  }
-  void Step(int steps = 1) { runner->Step(steps, kStep); }
-
-  std::unique_ptr<Engine::HeadlessRunner> runner;
 };
 
 // ---------------------------------------------------------------- plain use
