@@ -1,30 +1,16 @@
 #include "TheGame/UI/roller_view.h"
 
-#include <string>
-
 #include "engine/core/exceptions.h"
 #include "engine/core/math.h"
 #include "engine/serialization/field_visitor.h"
 
 namespace TheGame::UI {
-namespace {
-
-template <class T>
-T& Required(const Engine::Ref<T>& ref, const char* field) {
-  T* target = ref.Get();
-  if (target == nullptr)
-    throw Engine::NullReferenceException(std::string("RollerView: ") + field + " is not set.");
-  return *target;
-}
-
-}  // namespace
-
 RollerView::RollerView() { _formatInfo.decimalSeparator = ':'; }
 
 void RollerView::Update() {
-  const Roller& roller = Required(PlayerRoller, "PlayerRoller");
-  Engine::RectTransform& marker = Required(MarkerTransform, "MarkerTransform");
-  Engine::RichTextLabel& timerText = Required(TimerText, "TimerText");
+  const Roller& roller = PlayerRoller.Required("RollerView.PlayerRoller");
+  Engine::RectTransform& marker = MarkerTransform.Required("RollerView.MarkerTransform");
+  Engine::RichTextLabel& timerText = TimerText.Required("RollerView.TimerText");
 
   Engine::Vector2 position = marker.AnchoredPosition();
   position.x = Engine::Mathf::Lerp(StartXOffset, FinishXOffset, roller.Value());

@@ -1,12 +1,15 @@
 #pragma once
 /// Engine objects and the weak references to them.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
+
+#include "engine/core/exceptions.h"
 
 namespace Engine {
 
@@ -107,10 +110,15 @@ class Ref : public RefBase {
   Ref(T* target)          // NOLINT(google-explicit-constructor)
       : RefBase(target ? static_cast<const Object*>(target)->GetHandle() : Handle{}) {}
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : RefBase(other.GetHandle()) {}  // NOLINT
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other)
+      : RefBase(other.GetHandle()) {}  // NOLINT
 
   [[nodiscard]] T* Get() const { return static_cast<T*>(ObjectTable::Resolve(handle_)); }
+  /// The target; throws NullReferenceException naming `what` (the field) when it is empty.
+  [[nodiscard]] T& Required(std::string_view what) const {
+    if (T* target = Get()) return *target;
+    throw NullReferenceException(std::string(what) + " is not set.");
+  }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }

@@ -22,8 +22,8 @@ namespace {
 class Hand : public Engine::Component {
  public:
   int grip = 0;
-  Ref<Transform> target;       // inside the tree: follows the copy
-  Ref<SceneObject> outside;    // outside the tree: stays
+  Ref<Transform> target;     // inside the tree: follows the copy
+  Ref<SceneObject> outside;  // outside the tree: stays
   Engine::Event<> OnGrab;
   std::vector<Ref<Hand>> others;
   int grabs = 0;
@@ -136,7 +136,8 @@ TEST_F(LifetimeTest, InstantiatedTreeRunsItsCreationHooksInHierarchyOrder) {
   crowd.Root()->AddComponent<test::Recorder>(&journal);
   SceneObject* fan = SceneObject::Create("Fan", crowd.Root()->GetTransform());
   fan->AddComponent<test::Recorder>(&journal);
-  SceneObject::Create("Critic", crowd.Root()->GetTransform())->AddComponent<test::Recorder>(&journal);
+  SceneObject::Create("Critic", crowd.Root()->GetTransform())
+      ->AddComponent<test::Recorder>(&journal);
   EXPECT_TRUE(journal.Entries().empty()) << "a template never runs hooks";
   Engine::Instantiate(*crowd.Root());
   EXPECT_EQ(journal.Entries(),
@@ -211,6 +212,22 @@ TEST_F(LifetimeTest, ACallbackThatThrowsDuringShutdownIsReported) {
   SceneObject::Create("Stubborn")->AddComponent<Throwing>();
   Engine::Runtime::Shutdown();
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "cannot let go"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LifetimeTest, ARequiredReferenceNamesTheFieldThatIsNotSet) {
+  Ref<SceneObject> target = SceneObject::Create("Target");
+  EXPECT_EQ(&target.Required("Hand.target"), target.Get());
+  Engine::DestroyImmediate(target.Get());
+  try {
+    (void)target.Required("Hand.target");
+    FAIL() << "an empty reference must throw";
+  } catch (const Engine::NullReferenceException& e) {
+    EXPECT_STREQ(e.what(), "Hand.target is not set.");
+  }
 }
 
 }  // namespace
