@@ -62,13 +62,12 @@ void SkinnedMeshRenderer::BindToCurrentPose() {
 }
 
 void SkinnedMeshRenderer::Serialize(FieldVisitor& v) {
+  Renderer::Serialize(v);
   Field(v, "sharedMesh", mesh_);
   Field(v, "sharedMaterial", material_);
   Field(v, "bones", bones_);
   Field(v, "rootBone", rootBone_);
   Field(v, "tint", tint_);
-  Field(v, "sortingLayerID", sortingLayerId_);
-  Field(v, "sortingOrder", sortingOrder_);
 }
 
 }  // namespace Engine

@@ -12,15 +12,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/material.h"
 #include "engine/graphics/mesh.h"
+#include "engine/graphics/renderer.h"
 
 namespace Engine {
 
-class SkinnedMeshRenderer : public Component {
+class SkinnedMeshRenderer : public Renderer {
  public:
   /// The mesh drawn; shared with every renderer that uses it.
   [[nodiscard]] Mesh* SharedMesh() const { return mesh_.Get(); }
@@ -40,12 +40,6 @@ class SkinnedMeshRenderer : public Component {
   [[nodiscard]] Color Tint() const { return tint_; }
   void SetTint(Color tint) { tint_ = tint; }
 
-  /// Drawing order: by layer, then by order within the layer (lower first).
-  [[nodiscard]] int32_t SortingLayerID() const { return sortingLayerId_; }
-  void SetSortingLayerID(int32_t id) { sortingLayerId_ = id; }
-  [[nodiscard]] int32_t SortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int32_t order) { sortingOrder_ = order; }
-
   /// Fills `worldVertices` with every vertex of the mesh in world space, as the bones stand
   /// now. Vertices without a live weighted bone (and meshes without weights) move rigidly with
   /// this renderer's transform. Without a mesh the list comes back empty. Reuses the list's
@@ -64,8 +58,6 @@ class SkinnedMeshRenderer : public Component {
   std::vector<Ref<Transform>> bones_;
   Ref<Transform> rootBone_;
   Color tint_ = Color::White();
-  int32_t sortingLayerId_ = 0;
-  int32_t sortingOrder_ = 0;
   // Per bone: its placement times its bind pose, refreshed by each bake.
   mutable std::vector<Matrix4x4> skin_;
   mutable std::vector<bool> boneLive_;
