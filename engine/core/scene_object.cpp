@@ -45,10 +45,8 @@ std::unique_ptr<SceneObject> SceneObject::CreateDetached(std::string name) {
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
-  if (parent_ != nullptr && parent_->busy_ != 0)
-    throw Exception("Parent of \"" + Name() +
-                    "\" is busy changing its children's activation; switch the object after this "
-                    "callback returns.");
+  // Safe while the parent walks its children: the walk goes by index over a list that this
+  // does not change, and skips a child that is already in the state it would bring it to.
   activeSelf_ = active;
   internal::Lifecycle::Refresh(this);
 }

@@ -204,6 +204,31 @@ TEST_F(Lifecycle, ReparentingWhileTheParentActivatesIsRefusedWithAnExplanation) 
   EXPECT_EQ(mover->GetSceneObject()->Parent(), parent);
 }
 
+// Switches its object's children over while the object activates, as a character picking
+// its skin at creation does.
+class ChildSwitcher : public Engine::Component {
+ public:
+  void Awake() override {
+    GetSceneObject()->Child(0)->SetActive(false);
+    GetSceneObject()->Child(1)->SetActive(true);
+  }
+};
+
+TEST_F(Lifecycle, SwitchingChildrenWhileTheParentActivatesTakesEffectInThatActivation) {
+  runner.CreateScene();
+  SceneObject* parent = Make("Parent");
+  parent->SetActive(false);
+  parent->AddComponent<ChildSwitcher>();
+  Make("Worn", parent->GetTransform())->AddComponent<Recorder>(&journal);
+  SceneObject* spare = Make("Spare", parent->GetTransform());
+  spare->SetActive(false);
+  spare->AddComponent<Recorder>(&journal);
+  parent->SetActive(true);
+  EXPECT_EQ(journal.Entries(), (Entries{"Spare.Awake", "Spare.OnEnable"}));
+  EXPECT_FALSE(parent->Child(0)->ActiveInHierarchy());
+  EXPECT_TRUE(spare->ActiveInHierarchy());
+}
+
 class SelfDisabling : public Engine::Component {
  public:
   int updates = 0;
