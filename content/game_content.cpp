@@ -6,6 +6,7 @@
 #include "TheGame/application_settings.h"
 #include "TheGame/game_data_library.h"
 #include "TheGame/persistent_data_storage.h"
+#include "content/characters.h"
 #include "content/weight_plate.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/asset_files.h"
@@ -85,6 +86,7 @@ bool Load(const std::filesystem::path& folder) {
   Engine::AssetFiles::RegisterClass<TheGame::PersistentDataStorage>("PersistentDataStorage");
   Engine::AssetFiles::RegisterClass<TheGame::ApplicationSettings>("ApplicationSettings");
   BuildTemplates();
+  BuildCharacters();  // before the data files, which refer to its controller and rig
   if (Engine::AssetFiles::LoadFolder(folder / "data") == 0) {
     Engine::Log::Error("No game data was found in " + (folder / "data").string() + ".");
     return false;

@@ -1,0 +1,226 @@
+#include "content/level_scene.h"
+
+#include <string>
+
+#include "TheGame/animation_events_receiver.h"
+#include "TheGame/apply_constraint.h"
+#include "TheGame/character.h"
+#include "TheGame/crowd_man.h"
+#include "TheGame/day_time_system.h"
+#include "TheGame/gameplay_manager.h"
+#include "TheGame/ik_control.h"
+#include "TheGame/level_manager.h"
+#include "TheGame/mass_spawner.h"
+#include "TheGame/roller.h"
+#include "TheGame/tapper.h"
+#include "content/characters.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/object_template.h"
+#include "engine/core/exceptions.h"
+#include "engine/core/lifetime.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/transform.h"
+#include "engine/graphics/global_light2d.h"
+#include "engine/graphics/particle_system.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/physics2d.h"
+#include "engine/serialization/json_serializer.h"
+
+namespace Content {
+namespace {
+
+using Status = TheGame::GameplayManager::GameplayStatus;
+
+/// Where the lifter starts and where it lifts, on the stage.
+constexpr float kLifterStartX = -4.5f;
+constexpr float kWalkSeconds = 2.2f;
+constexpr int kSpectators = 9;
+
+Engine::ObjectTemplate& Template(const char* name) {
+  for (auto* t : Engine::AssetDatabase::FindAll<Engine::ObjectTemplate>())
+    if (t->Name() == name) return *t;
+  throw Engine::NullReferenceException(std::string("The template \"") + name +
+                                       "\" is not loaded; run Content::Load first.");
+}
+
+Engine::SceneObject* Place(const char* name, Engine::Vector3 at,
+                           Engine::Transform* parent = nullptr) {
+  Engine::SceneObject* object = Engine::SceneObject::Create(name, parent);
+  object->GetTransform()->SetPosition(at);
+  return object;
+}
+
+Engine::Transform& Child(Engine::SceneObject* root, const char* name) {
+  Engine::Transform* found = root->GetTransform()->Find(name);
+  if (found == nullptr)
+    throw Engine::NullReferenceException(root->Name() + " has no child \"" + name + "\".");
+  return *found;
+}
+
+void BuildStage() {
+  Engine::Physics2D::IgnoreLayerCollision(Layers::Ragdoll, Layers::Ragdoll);
+  Engine::Physics2D::IgnoreLayerCollision(Layers::Ragdoll, Layers::Props);
+  Engine::SceneObject* stage = Place("Stage", {0, 0, 0});
+  stage->SetLayer(Layers::Stage);
+  stage->AddComponent<Engine::BoxCollider2D>(
+      Engine::BoxCollider2DSettings{.size = {40, 2}, .offset = {0, -1}});
+}
+
+void BuildConfetti(TheGame::AnimationEventsReceiver& receiver) {
+  for (float x : {-3.0f, 3.0f}) {
+    Engine::ParticleSystem::Settings settings;
+    settings.main.looping = false;
+    settings.main.duration = 0.5f;
+    settings.main.startLifetime = 2.5f;
+    settings.main.startSpeed = 6;
+    settings.main.startSize = 0.08f;
+    settings.main.gravityModifier = 0.6f;
+    settings.main.simulationSpace = Engine::ParticleSystem::SimulationSpace::World;
+    settings.main.playOnAwake = false;
+    settings.emission.rateOverTime = 0;
+    settings.emission.bursts = {{0, 80}};
+    settings.shape.angle = 30;
+    Engine::SceneObject* holder = Place(x < 0 ? "Confetti.L" : "Confetti.R", {x, 0.2f, 0});
+    holder->GetTransform()->SetLocalRotation(
+        Engine::Quaternion::Euler(0, 0, x < 0 ? -20.0f : 20.0f));
+    receiver.Confetti.emplace_back(holder->AddComponent<Engine::ParticleSystem>(settings));
+  }
+}
+
+void BuildCrowd() {
+  Engine::SceneObject* crowd = Place("Crowd", {0, 0.6f, 0});
+  Engine::ObjectTemplate& spectator = Template(kSpectatorTemplate);
+  for (int i = 0; i < kSpectators; ++i) {
+    const float x = -7.2f + 1.8f * static_cast<float>(i) + Engine::Random::Range(-0.25f, 0.25f);
+    Engine::SceneObject* one = Engine::Instantiate(*spectator.Root(), crowd->GetTransform());
+    one->GetTransform()->SetLocalPosition({x, Engine::Random::Range(0.0f, 0.15f), 0});
+    one->SetName("Spectator " + std::to_string(i + 1));
+  }
+  Place("Rail", {0, 0.9f, 0});
+}
+
+}  // namespace
+
+LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
+  LevelSceneObjects out;
+  BuildStage();
+
+  // The day: the global light coloured from dawn through noon to dusk.
+  Engine::SceneObject* day = Place("Day", {0, 0, 0});
+  auto* light = day->AddComponent<Engine::GlobalLight2D>();
+  auto* days = day->AddComponent<TheGame::DayTimeSystem>();
+  days->SecondsPerDay = 240;
+  days->GlobalLightSource = light;
+  const std::vector<Engine::GradientColorKey> colors{
+      {{1.0f, 0.92f, 0.86f}, 0}, {{1.0f, 1.0f, 1.0f}, 0.5f}, {{1.0f, 0.86f, 0.78f}, 1}};
+  const std::vector<Engine::GradientAlphaKey> alphas{{1, 0}, {1, 1}};
+  days->GlobalLightColors.SetKeys(colors, alphas);
+  Place("Spawner", {0, -5, 0})->AddComponent<TheGame::MassSpawner>();
+
+  Engine::SceneObject* gameplayObject = Place("Gameplay", {0, 0, 0});
+  auto* gameplay = gameplayObject->AddComponent<TheGame::GameplayManager>();
+  gameplay->WalkingTimer.Duration = kWalkSeconds;
+  out.gameplay = gameplay;
+
+  // The barbell first: the level builder puts the plates on its ends at creation.
+  Engine::SceneObject* barbell = Engine::Instantiate(*Template(kBarbellTemplate).Root(), nullptr);
+  barbell->GetTransform()->SetPosition({0, kBarRestHeight, 0});
+  out.barbell = barbell;
+  Engine::SceneObject* location = Place("Location", {0, 0, 0});
+  Engine::SceneObject* levelObject = Engine::SceneObject::Create("Level");
+  levelObject->SetActive(false);
+  auto* levels = levelObject->AddComponent<TheGame::LevelManager>();
+  levels->LocationRoot = location->GetTransform();
+  levels->LeftWeightRoot = &Child(barbell, "Plates.L");
+  levels->RightWeightRoot = &Child(barbell, "Plates.R");
+  levelObject->SetActive(true);
+  out.levels = levels;
+
+  BuildCrowd();
+
+  Engine::SceneObject* spot = Place("Lift Spot", {0, 0, 0});
+  Engine::SceneObject* lifter = Engine::Instantiate(*Template(kLifterTemplate).Root(), nullptr);
+  lifter->GetTransform()->SetPosition({kLifterStartX, 0, 0});
+  auto* character = lifter->GetComponent<TheGame::Character>();
+  auto* receiver = lifter->GetComponent<TheGame::AnimationEventsReceiver>();
+  auto* ik = lifter->GetComponent<TheGame::IKControl>();
+  auto* animator = lifter->GetComponent<Engine::Animator>();
+  out.character = character;
+  ik->LeftHandGoal = &Child(barbell, "Grip.L");
+  ik->RightHandGoal = &Child(barbell, "Grip.R");
+  auto* attach = barbell->GetComponent<TheGame::ApplyParentConstraint>();
+  attach->TargetConstraint()->SetSources({{&Child(lifter, "Bar"), 1}});
+  BuildConfetti(*receiver);
+
+  Engine::SceneObject* games = Place("Skill Games", {0, 0, 0});
+  auto* roller = games->AddComponent<TheGame::Roller>();
+  roller->Speed = 1.1f;
+  roller->FailingTimer.Duration = 6;
+  roller->Zones.resize(2);
+  roller->Zones[0].Value = {0.40f, 0.60f};  // the sweet spot: the lift goes on
+  roller->Zones[1].Value = {0, 1};
+  out.roller = roller;
+  auto* tapper = games->AddComponent<TheGame::Tapper>();
+  tapper->CharacterAnimator = animator;
+  tapper->AnimParamName = LifterParameters::LiftPower;
+  tapper->SetSpeed(0.45f);
+  tapper->SetIncreaseAmount(0.07f);
+  tapper->SetDecreaseAmount(0.16f);
+  tapper->DecreaseStartDelay = 0.6f;
+  (void)Engine::JsonSerializer::FromJsonOverwrite(R"({"_value":0.25,"TargetValue":0.25})", *tapper);
+  out.tapper = tapper;
+
+  // The road of one level.
+  gameplay->OnStartWalking.AddListener([character, spot] {
+    character->MoveTo(spot->GetTransform(), kWalkSeconds);
+    character->SetBool(LifterParameters::Walk, true);
+  });
+  gameplay->WalkingTimer.OnComplete.AddListener(
+      [gameplay] { gameplay->SetGameStatus(Status::Playing); });
+  gameplay->OnStartPlaying.AddListener([character] {
+    character->SetBool(LifterParameters::Walk, false);
+    character->SetTrigger(LifterParameters::Lift);
+  });
+  receiver->OnAlignBarbell.AddListener([attach, ik] {
+    attach->ConstraintEnable();
+    ik->IKEnable();
+  });
+  receiver->OnShowRoller.AddListener(roller, &TheGame::Roller::StartRoller);
+  roller->OnStopped.AddListener([gameplay, character] {
+    if (gameplay->GameStatus() == Status::Playing) character->SetTrigger(LifterParameters::Pull);
+  });
+  receiver->OnProcessRoller.AddListener(roller, &TheGame::Roller::ProcessRollerResult);
+  roller->Zones[1].Event.AddListener([gameplay] { gameplay->SetGameStatus(Status::Defeat); });
+  roller->FailingTimer.OnComplete.AddListener([gameplay, roller] {
+    gameplay->SetGameStatus(Status::Defeat);
+    roller->StopRoller();
+  });
+  receiver->OnShowTapper.AddListener([gameplay, tapper] {
+    if (gameplay->GameStatus() == Status::Playing) tapper->StartTapper();
+  });
+  tapper->OnSuccess.AddListener([gameplay] { gameplay->SetGameStatus(Status::Victory); });
+  tapper->OnFail.AddListener([gameplay] { gameplay->SetGameStatus(Status::Defeat); });
+  gameplay->OnVictory.AddListener([character, levels] {
+    character->SetTrigger(LifterParameters::Victory);
+    levels->NextLevel();
+  });
+  gameplay->OnDefeat.AddListener([character] { character->SetTrigger(LifterParameters::Defeat); });
+  receiver->OnReleaseBarbell.AddListener([attach, ik, gameplay, character] {
+    attach->ConstraintDisable();
+    ik->IKDisable();
+    if (gameplay->GameStatus() == Status::Defeat) character->TurnOnRagdoll();
+  });
+  receiver->OnNewVictoryVariant.AddListener([character] {
+    character->SetInteger(LifterParameters::VictoryVariant,
+                          Engine::Random::Range(0, kVictoryVariants));
+  });
+  return out;
+}
+
+void RegisterLevelScene() {
+  Engine::SceneManager::RegisterScene(kLevelScene,
+                                      [](Engine::Scene& scene) { (void)BuildLevelScene(scene); });
+}
+
+}  // namespace Content

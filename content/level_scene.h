@@ -1,0 +1,37 @@
+#pragma once
+/// The level scene: the stage, the lifter and the barbell, the crowd, the skill games and the
+/// gameplay objects, wired as the road of one level runs.
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
+namespace TheGame {
+class GameplayManager;
+class LevelManager;
+class Roller;
+class Tapper;
+class Character;
+}  // namespace TheGame
+
+namespace Content {
+
+inline constexpr const char* kLevelScene = "Level";
+
+/// The objects of a built level scene that its controls and tests drive.
+struct LevelSceneObjects {
+  TheGame::GameplayManager* gameplay = nullptr;
+  TheGame::LevelManager* levels = nullptr;
+  TheGame::Roller* roller = nullptr;
+  TheGame::Tapper* tapper = nullptr;
+  TheGame::Character* character = nullptr;
+  Engine::SceneObject* barbell = nullptr;
+};
+
+/// Builds the level into `scene` (the active scene) from the loaded content and the saved
+/// progress. Needs `Content::Load` to have run.
+LevelSceneObjects BuildLevelScene(Engine::Scene& scene);
+
+/// Registers the level scene with the scene manager under `kLevelScene`.
+void RegisterLevelScene();
+
+}  // namespace Content
