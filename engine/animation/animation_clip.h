@@ -62,7 +62,8 @@ class AnimationCurve {
 };
 
 /// The property of a bone a curve drives. Rotation is about z, in degrees: the game is 2D.
-/// `Active` switches the bone's scene object on (value >= 0.5) or off.
+/// `Active` switches the bone's scene object on (value >= 0.5) or off. `CanvasGroupAlpha` sets
+/// the alpha of the canvas group on the bone's object (a bone without one is left alone).
 enum class AnimatedProperty : int32_t {
   LocalPositionX = 0,
   LocalPositionY = 1,
@@ -72,8 +73,9 @@ enum class AnimatedProperty : int32_t {
   LocalScaleY = 5,
   LocalScaleZ = 6,
   Active = 7,
+  CanvasGroupAlpha = 8,
 };
-inline constexpr int32_t kAnimatedPropertyCount = 8;
+inline constexpr int32_t kAnimatedPropertyCount = 9;
 
 /// One curve of a clip and what it drives: `path` names the bone below the animator's object
 /// ("Hips/Spine/Chest"; empty for the animator's object itself).

@@ -11,6 +11,7 @@
 #include "engine/core/internal/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/canvas_group.h"
 
 namespace Engine::internal {
 namespace {
@@ -747,6 +748,10 @@ float AnimatorPlayback::ReadChannel(int32_t channel) const {
       return t->LocalScale().z;
     case AnimatedProperty::Active:
       return t->GetSceneObject()->ActiveSelf() ? 1.0f : 0.0f;
+    case AnimatedProperty::CanvasGroupAlpha: {
+      const CanvasGroup* group = t->GetSceneObject()->GetComponent<CanvasGroup>();
+      return group != nullptr ? group->Alpha() : 1.0f;
+    }
   }
   return 0;
 }
@@ -782,6 +787,11 @@ void AnimatorPlayback::WritePose() {
       const bool on = value[7] >= 0.5f;
       if (object != nullptr && object->ActiveSelf() != on)
         Lifecycle::Call(&animator, [&] { object->SetActive(on); });
+    }
+    if (mark[8]) {
+      SceneObject* object = t->GetSceneObject();
+      if (auto* group = object != nullptr ? object->GetComponent<CanvasGroup>() : nullptr)
+        group->SetAlpha(value[8]);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/internal/lifecycle.h"
 #include "engine/core/log.h"
+#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 namespace {
@@ -18,6 +19,7 @@ struct Scenes {
   std::map<std::string, SceneManager::Builder, std::less<>> registry;
   std::vector<std::unique_ptr<Scene>> loaded;
   Scene* active = nullptr;
+  Scene* building = nullptr;
   std::vector<PendingLoad> pending;
   Event<Scene*, LoadSceneMode> sceneLoaded;
 };
@@ -52,6 +54,8 @@ SceneObject* Scene::CreateObject(std::string name) {
   return internal::Lifecycle::Adopt(std::move(object), this, nullptr);
 }
 
+void SceneReference::Serialize(FieldVisitor& v) { Field(v, "SceneName", SceneName); }
+
 void SceneManager::RegisterScene(const std::string& name, Builder build) {
   Data().registry[name] = std::move(build);
 }
@@ -64,6 +68,14 @@ void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     return;
   }
   Data().pending.push_back({name, mode});
+}
+
+void SceneManager::LoadScene(const SceneReference& scene, LoadSceneMode mode) {
+  if (!scene.IsAssigned()) {
+    Log::Error("A scene cannot be loaded through an unassigned scene reference; set its scene.");
+    return;
+  }
+  LoadScene(scene.SceneName, mode);
 }
 
 void SceneManager::ProcessPendingLoads() {
@@ -79,12 +91,20 @@ Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
   Scenes& d = Data();
   auto it = d.registry.find(name);
   if (it == d.registry.end())
-    throw Exception("Scene \"" + name + "\" cannot be loaded: no scene of that name is registered.");
+    throw Exception("Scene \"" + name +
+                    "\" cannot be loaded: no scene of that name is registered.");
   const Builder build = it->second;  // the builder may register scenes itself
   if (mode == LoadSceneMode::Single) UnloadAll();
   d.loaded.push_back(std::make_unique<Scene>(name));
   Scene* scene = d.loaded.back().get();
+  struct BuildingScope {
+    Scene*& slot;
+    Scene* previous;
+    ~BuildingScope() { slot = previous; }
+  } building{d.building, d.building};
+  d.building = scene;
   build(*scene);
+  d.building = building.previous;
   scene->loaded_ = true;
   if (mode == LoadSceneMode::Single || d.active == nullptr) d.active = scene;
   for (std::size_t i = 0; i < scene->roots_.size(); ++i)
@@ -134,6 +154,11 @@ void SceneManager::ResetForShutdown() {
 }
 
 Scene* SceneManager::GetActiveScene() { return Data().active; }
+
+Scene* SceneManager::SceneForNewObjects() {
+  const Scenes& d = Data();
+  return d.building != nullptr ? d.building : d.active;
+}
 
 void SceneManager::SetActiveScene(Scene* scene) {
   if (scene != nullptr && scene->IsLoaded()) Data().active = scene;

@@ -13,6 +13,17 @@ namespace Engine {
 
 enum class LoadSceneMode : int32_t { Single = 0, Additive = 1 };
 
+class FieldVisitor;
+
+/// A scene named in authored data (a field set in the editor); empty until assigned.
+struct SceneReference {
+  std::string SceneName;
+
+  /// A scene is named; whether it is registered is checked when it is loaded.
+  [[nodiscard]] bool IsAssigned() const { return !SceneName.empty(); }
+  void Serialize(FieldVisitor& v);
+};
+
 class Scene {
  public:
   explicit Scene(std::string name);
@@ -50,6 +61,8 @@ class SceneManager {
 
   /// Requests a load; it happens at the start of the next frame. Single unloads the others.
   static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  /// As above for the referenced scene; an unassigned reference is logged and loads nothing.
+  static void LoadScene(const SceneReference& scene, LoadSceneMode mode = LoadSceneMode::Single);
   /// Loads now: builds the scene, creates and enables its active objects in hierarchy order,
   /// then raises `SceneLoaded`. First frames follow in the frame loop.
   static Scene* LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
@@ -57,6 +70,9 @@ class SceneManager {
   static Scene* CreateScene(const std::string& name);
   static void UnloadScene(Scene* scene);
 
+  /// Where objects created without a parent go: the scene being built while its builder
+  /// runs, else the active scene.
+  [[nodiscard]] static Scene* SceneForNewObjects();
   [[nodiscard]] static Scene* GetActiveScene();
   static void SetActiveScene(Scene* scene);
   [[nodiscard]] static std::size_t SceneCount();

@@ -28,7 +28,7 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
     raw->scene_ = owner->scene_;
     owner->children_.push_back(std::move(object));
   } else {
-    Scene* scene = SceneManager::GetActiveScene();
+    Scene* scene = SceneManager::SceneForNewObjects();
     if (scene == nullptr)
       throw Exception("No scene is loaded to create \"" + raw->Name() +
                       "\" in; load or create a scene first.");

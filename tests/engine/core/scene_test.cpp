@@ -75,6 +75,23 @@ TEST_F(SceneTest, SceneLoadedComesAfterCreationAndEnableAndBeforeFirstFrames) {
                                       "Tree.LateUpdate", "Bench.LateUpdate"}));
 }
 
+TEST_F(SceneTest, ObjectsABuilderCreatesWithoutASceneGoIntoTheSceneBeingBuilt) {
+  SceneManager::LoadSceneNow("Gym");
+  SceneManager::RegisterScene("Stage", [this](Engine::Scene&) {
+    SceneObject::Create("Lights")->AddComponent<test::Recorder>(&journal);
+    journal.Add("built");
+  });
+  journal.Clear();
+  Engine::Scene* gym = SceneManager::GetActiveScene();
+  Engine::Scene* stage = SceneManager::LoadSceneNow("Stage", LoadSceneMode::Additive);
+  EXPECT_EQ(RootNames(stage), (std::vector<std::string>{"Lights"}));
+  EXPECT_EQ(SceneManager::GetActiveScene(), gym) << "an additive load keeps the active scene";
+  EXPECT_EQ(journal.Entries(),
+            (std::vector<std::string>{"built", "Lights.Awake", "Lights.OnEnable"}))
+      << "created with the rest of the scene, after its build";
+  EXPECT_EQ(SceneObject::Create("Later")->GetScene(), gym);
+}
+
 TEST_F(SceneTest, UnknownSceneIsReported) {
   SceneManager::LoadScene("Moon");
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "\"Moon\""));
