@@ -1,5 +1,6 @@
 #include "engine/animation/skinned_mesh_renderer.h"
 
+#include "engine/graphics/draw_context.h"
 #include "engine/serialization/field_visitor.h"
 
 namespace Engine {
@@ -59,6 +60,23 @@ void SkinnedMeshRenderer::BindToCurrentPose() {
     if (const Transform* bone = bones_[i].Get())
       mesh->BindPoses[i] = bone->WorldToLocalMatrix() * meshToWorld;
   }
+}
+
+void SkinnedMeshRenderer::Draw(DrawContext& context) {
+  const Mesh* mesh = mesh_.Get();
+  if (mesh == nullptr || mesh->Triangles.empty()) return;
+  BakeMesh(context.worldPoints);
+  const Material* material = material_.Get();
+  const Color base = (material != nullptr ? material->MainColor : Color::White()) * tint_;
+  const std::size_t count = context.worldPoints.size();
+  context.vertices.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Color own = i < mesh->Colors.size() ? mesh->Colors[i] : Color::White();
+    context.vertices[i] = {context.ToPixels(context.worldPoints[i]), {}, context.Lit(own * base)};
+  }
+  // Negative indices become out of range, which the rasterizer skips.
+  context.indices.assign(mesh->Triangles.begin(), mesh->Triangles.end());
+  context.Target().DrawTriangles(context.vertices, context.indices, nullptr);
 }
 
 void SkinnedMeshRenderer::Serialize(FieldVisitor& v) {

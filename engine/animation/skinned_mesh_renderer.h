@@ -50,6 +50,8 @@ class SkinnedMeshRenderer : public Renderer {
   /// sees the new bind poses. Does nothing without a mesh.
   void BindToCurrentPose();
 
+  /// Draws the baked mesh: per-vertex colours times the material's main colour and the tint.
+  void Draw(DrawContext& context) override;
   void Serialize(FieldVisitor& v) override;
 
  private:

@@ -8,6 +8,8 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/screen.h"
 #include "engine/input/input_events.h"
 
 namespace Engine {
@@ -32,10 +34,18 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(options) {
     capture_ = std::make_unique<LogCapture>();
   else
     capture_ = nullptr;
+  // After the capture starts, so that a refused resolution shows in the run's log; the run
+  // then keeps the default one, never the last run's.
+  internal::ForgetLastFrame();
+  Screen::SetResolution(HeadlessOptions{}.width, HeadlessOptions{}.height);
+  Screen::SetResolution(options_.width, options_.height);
+  Graphics::SetRenderingEnabled(options_.render);
 }
 
 HeadlessRunner::~HeadlessRunner() {
   Runtime::Shutdown();
+  Graphics::SetRenderingEnabled(false);
+  internal::ForgetLastFrame();
   Time::SetTimeScale(1);
   capture_.reset();
   std::error_code ec;
@@ -81,6 +91,8 @@ void HeadlessRunner::PointerUp(std::optional<Vector2> position) {
 }
 
 void HeadlessRunner::PointerMove(Vector2 position) { InputEvents::MouseMove(position); }
+
+void HeadlessRunner::TypeText(std::string text) { InputEvents::TextInput(std::move(text)); }
 
 void HeadlessRunner::Touch(int32_t fingerId, Vector2 position, TouchPhase phase) {
   switch (phase) {

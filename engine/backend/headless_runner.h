@@ -19,6 +19,12 @@ struct HeadlessOptions {
   uint32_t seed = 1;
   /// Capture the log (read it with `Log()`) instead of printing it.
   bool captureLog = true;
+  /// Render a frame every step (read it with `Graphics::LastFrame()`); off, logic runs skip
+  /// the pictures.
+  bool render = false;
+  /// The screen's resolution in pixels for the run.
+  int width = 1280;
+  int height = 720;
 };
 
 /// One engine run. Creating it resets the engine; destroying it shuts the engine down and
@@ -52,6 +58,8 @@ class HeadlessRunner {
   /// Releases the left button, after moving the mouse to `position` when given.
   void PointerUp(std::optional<Vector2> position = std::nullopt);
   void PointerMove(Vector2 position);
+  /// Types `text` (UTF-8): it reads in `Input::InputString()` in the next frame.
+  void TypeText(std::string text);
   /// A touch event of finger `fingerId`: `Began`, `Moved`, `Ended` or `Canceled`; `Stationary`
   /// queues nothing (a touch holds still by itself).
   void Touch(int32_t fingerId, Vector2 position, TouchPhase phase = TouchPhase::Began);

@@ -3,12 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <memory>
 
 #include "engine/backend/sdl_input.h"
+#include "engine/backend/sdl_window.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/screen.h"
 
 namespace Engine {
 namespace {
@@ -17,25 +23,63 @@ bool FramesLeft(const PlayerOptions& options, int64_t frame) {
   return options.frames < 0 || frame < options.frames;
 }
 
-int RunHeadless(const PlayerOptions& options) {
-  for (int64_t frame = 0; FramesLeft(options, frame) && !Application::QuitRequested(); ++frame)
+/// Makes the folder a picture goes to; false and a logged error when it cannot be made.
+bool MakeFolder(const std::filesystem::path& folder) {
+  if (folder.empty()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    Log::Error("Cannot make the screenshot folder \"" + folder.string() + "\": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+/// Writes the frame shots and the final screenshot the options ask for.
+class Screenshots {
+ public:
+  explicit Screenshots(const PlayerOptions& options) : options_(options) {
+    shots_ =
+        !options.shotsFolder.empty() && options.shotsEvery > 0 && MakeFolder(options.shotsFolder);
+  }
+
+  /// After the frame numbered `frame` (from 1) has run.
+  void AfterFrame(int64_t frame) const {
+    if (!shots_ || frame % options_.shotsEvery != 0) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
+    Graphics::SaveScreenshot(std::filesystem::path(options_.shotsFolder) / name);
+  }
+
+  /// Whether the final screenshot, if asked for, was written.
+  [[nodiscard]] bool AtEnd() const {
+    if (options_.screenshotPath.empty()) return true;
+    const std::filesystem::path path(options_.screenshotPath);
+    return MakeFolder(path.parent_path()) && Graphics::SaveScreenshot(path);
+  }
+
+ private:
+  const PlayerOptions& options_;
+  bool shots_ = false;
+};
+
+int RunHeadless(const PlayerOptions& options, const Screenshots& shots) {
+  int64_t frame = 0;
+  for (; FramesLeft(options, frame) && !Application::QuitRequested(); ++frame) {
     Runtime::Frame(options.headlessDelta);
+    shots.AfterFrame(frame + 1);
+  }
   return 0;
 }
 
-int RunWindowed(const PlayerOptions& options) {
+int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     Log::Error(std::string("The window could not open: ") + SDL_GetError());
     return 1;
   }
-  SDL_Window* window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       options.width, options.height, SDL_WINDOW_RESIZABLE);
-  SDL_Renderer* renderer =
-      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
-  if (renderer == nullptr) {
-    Log::Error(std::string("The window could not open: ") + SDL_GetError());
-    if (window) SDL_DestroyWindow(window);
+  std::unique_ptr<SdlWindow> window =
+      SdlWindow::Open({.title = options.title, .width = options.width, .height = options.height});
+  if (window == nullptr) {
     SDL_Quit();
     return 1;
   }
@@ -44,7 +88,7 @@ int RunWindowed(const PlayerOptions& options) {
   for (int64_t frame = 0; FramesLeft(options, frame) && !Application::QuitRequested(); ++frame) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-      FeedSdlInput(event, window);
+      FeedSdlInput(event, window->Handle());
       if (event.type == SDL_QUIT) Application::Quit();
       // Phones send the app to the background; on a desktop, minimising the window is alike.
       if (event.type == SDL_APP_WILLENTERBACKGROUND ||
@@ -55,17 +99,20 @@ int RunWindowed(const PlayerOptions& options) {
         Application::SendApplicationPause(false);
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) Application::Quit();
     }
+    // The frame follows the window: a resized window renders at its new size at once.
+    int width = 0, height = 0;
+    window->PixelSize(width, height);
+    if (width > 0 && height > 0 && (width != Screen::Width() || height != Screen::Height()))
+      Screen::SetResolution(width, height);
     const uint64_t now = SDL_GetPerformanceCounter();
     // A stalled frame (a dragged window) must not fast-forward the game.
     const float delta = std::min(0.1f, static_cast<float>((now - last) / frequency));
     last = now;
     Runtime::Frame(delta);
-    SDL_SetRenderDrawColor(renderer, 24, 26, 38, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    window->Present(Graphics::LastFrame());
+    shots.AfterFrame(frame + 1);
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
+  window.reset();
   SDL_Quit();
   return 0;
 }
@@ -74,15 +121,20 @@ int RunWindowed(const PlayerOptions& options) {
 
 int RunPlayer(const PlayerOptions& options, const std::function<void()>& boot) {
   int code = 0;
+  const Screenshots shots(options);
   try {
+    Screen::SetResolution(options.width, options.height);
+    Graphics::SetRenderingEnabled(true);
     Application::RunStartupHooks();
     boot();
-    code = options.headless ? RunHeadless(options) : RunWindowed(options);
+    code = options.headless ? RunHeadless(options, shots) : RunWindowed(options, shots);
+    if (!shots.AtEnd() && code == 0) code = 1;
   } catch (const std::exception& e) {
     Log::Error(std::string("Start-up failed: ") + e.what());
     code = 1;
   }
   Runtime::Shutdown();
+  Graphics::SetRenderingEnabled(false);
   return code;
 }
 

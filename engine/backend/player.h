@@ -16,10 +16,17 @@ struct PlayerOptions {
   /// Seconds per frame when headless (a window uses the real clock).
   float headlessDelta = 1.0f / 60.0f;
   std::string title = "Lifter";
+  /// Where to write a PNG of the last frame when the run ends; empty for none.
+  std::string screenshotPath;
+  /// A folder for a PNG of every `shotsEvery`th frame (frame-000300.png for the 300th);
+  /// empty, or `shotsEvery` below 1, for none.
+  std::string shotsFolder;
+  int shotsEvery = 0;
 };
 
-/// Runs the start-up hooks, then `boot` (which loads the first scene), then the frame loop.
-/// Returns the process exit code.
+/// Runs the start-up hooks, then `boot` (which loads the first scene), then the frame loop,
+/// rendering every frame at the window's (or, headless, the options') resolution. Returns
+/// the process exit code.
 int RunPlayer(const PlayerOptions& options, const std::function<void()>& boot);
 
 }  // namespace Engine

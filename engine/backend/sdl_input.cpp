@@ -187,6 +187,9 @@ void FeedSdlInput(const SDL_Event& event, int windowWidth, int windowHeight) {
         InputEvents::KeyUp(key);
       break;
     }
+    case SDL_TEXTINPUT:
+      InputEvents::TextInput(event.text.text);
+      break;
     case SDL_MOUSEMOTION:
       InputEvents::MouseMove(FromTop(event.motion.x, event.motion.y, windowHeight));
       break;

@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/graphics/particle_system_renderer.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
 #include "engine/serialization/field_visitor.h"
@@ -173,6 +174,10 @@ void ParticleSystem::Serialize(FieldVisitor& v) {
 }
 
 void ParticleSystem::Awake() {
+  // The particles need something to draw them; an authored renderer is kept as it is.
+  if (SceneObject* object = GetSceneObject();
+      object != nullptr && object->GetComponent<ParticleSystemRenderer>() == nullptr)
+    object->AddComponent<ParticleSystemRenderer>();
   if (settings_.main.playOnAwake) Play();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 /// Particle systems: many small short-lived points emitted from a shape, moved by their speed
 /// and the world's gravity, optionally bouncing off 2D colliders. The engine simulates every
-/// enabled system once per frame in the animation phase, on the scaled clock; the renderer
-/// draws the live particles.
+/// enabled system once per frame in the animation phase, on the scaled clock; its object's
+/// ParticleSystemRenderer (added when the system wakes, if the object has none) draws the live
+/// particles.
 ///
 ///   ParticleSystem::Settings sparks;
 ///   sparks.main.startLifetime = 0.5f;

@@ -3,6 +3,7 @@
 /// order the layers were defined), then by the order within the layer, lower first.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,22 @@ class SortingLayer {
   static void ResetForTesting();
 };
 
+class DrawContext;
+
 class Renderer : public Component {
  public:
+  Renderer();
+  /// A copy is a new renderer: it draws after every renderer made before it.
+  Renderer(const Renderer& other);
+  ~Renderer() override;
+
+  /// Draws into a camera's view; the cameras call it in drawing order.
+  virtual void Draw(DrawContext& /*context*/) {}
+  /// Breaks ties of sorting layer and order: renderers made earlier draw first.
+  [[nodiscard]] uint64_t CreationIndex() const { return creationIndex_; }
+  /// Every renderer that exists, active or not, in creation order.
+  [[nodiscard]] static std::span<Renderer* const> All();
+
   [[nodiscard]] int32_t SortingLayerID() const { return sortingLayerId_; }
   void SetSortingLayerID(int32_t id) { sortingLayerId_ = id; }
   [[nodiscard]] std::string SortingLayerName() const {
@@ -44,6 +59,7 @@ class Renderer : public Component {
  private:
   int32_t sortingLayerId_ = 0;
   int32_t sortingOrder_ = 0;
+  uint64_t creationIndex_ = 0;
 };
 
 }  // namespace Engine

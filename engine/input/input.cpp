@@ -37,6 +37,11 @@ bool Input::GetMouseButtonDown(int button) {
 }
 bool Input::GetMouseButtonUp(int button) { return ReadSlot(MouseSlot(button), &InputSystem::Up); }
 
+std::string Input::InputString() {
+  const InputSystem* system = InputSystem::Instance();
+  return system ? system->TypedText() : std::string();
+}
+
 Vector2 Input::MousePosition() {
   const InputSystem* system = InputSystem::Instance();
   return system ? system->MousePosition() : Vector2{};

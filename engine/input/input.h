@@ -35,6 +35,8 @@ class Input {
   [[nodiscard]] static bool GetMouseButton(int button);
   [[nodiscard]] static bool GetMouseButtonDown(int button);
   [[nodiscard]] static bool GetMouseButtonUp(int button);
+  /// The text typed in this frame, UTF-8 (empty when nothing was typed).
+  [[nodiscard]] static std::string InputString();
   /// Pointer position in screen pixels, origin bottom left.
   [[nodiscard]] static Vector2 MousePosition();
   /// Touches of this frame, in the order they began; ended ones stay for the frame they end in.

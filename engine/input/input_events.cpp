@@ -33,6 +33,11 @@ void InputEvents::MouseMove(Vector2 position) {
   InputSystem::Get().Queue({Kind::MouseMove, 0, 0, 0, position, {}});
 }
 
+void InputEvents::TextInput(std::string text) {
+  if (text.empty()) return;
+  InputSystem::Get().Queue({Kind::TextInput, 0, 0, 0, {}, std::move(text)});
+}
+
 void InputEvents::TouchBegan(int32_t fingerId, Vector2 position) {
   InputSystem::Get().Queue({Kind::TouchBegan, fingerId, 0, 0, position, {}});
 }

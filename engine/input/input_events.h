@@ -22,6 +22,10 @@ class InputEvents {
   /// The pointer moved to `position` (screen pixels, origin bottom left).
   static void MouseMove(Vector2 position);
 
+  /// Text typed on the keyboard (UTF-8, after the layout and any input method composed it);
+  /// it reads in `Input::InputString` in the next frame.
+  static void TextInput(std::string text);
+
   /// A finger touched the screen at `position` (screen pixels, origin bottom left). A touch
   /// that begins and ends within one frame shows as began in that frame and as ended in the next.
   static void TouchBegan(int32_t fingerId, Vector2 position);

@@ -66,6 +66,7 @@ InputSystem& InputSystem::Get() { return instance_ ? *instance_ : Runtime::Get<I
 
 void InputSystem::Run(FramePhase) {
   wasHeld_ = held_;
+  typed_.clear();
   down_.reset();
   up_.reset();
   // Touches that ended last frame leave; the others hold still until an event moves them.
@@ -104,6 +105,9 @@ void InputSystem::Apply(const DeviceEvent& e) {
       break;
     case Kind::MouseMove:
       mouse_ = e.position;
+      break;
+    case Kind::TextInput:
+      typed_ += e.name;
       break;
     case Kind::ControllerConnected:
       if (std::none_of(controllers_.begin(), controllers_.end(),

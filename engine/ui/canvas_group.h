@@ -20,6 +20,13 @@ class CanvasGroup : public Component {
   [[nodiscard]] bool IgnoreParentGroups() const { return ignoreParentGroups_; }
   void SetIgnoreParentGroups(bool value) { ignoreParentGroups_ = value; }
 
+  /// The alpha that the groups on `object` and its ancestors give it.
+  [[nodiscard]] static float GroupAlpha(const SceneObject& object);
+  /// No group on `object` or above it makes it non-interactable.
+  [[nodiscard]] static bool GroupsAllowInteraction(const SceneObject& object);
+  /// No group on `object` or above it lets raycasts pass through it.
+  [[nodiscard]] static bool GroupsBlockRaycasts(const SceneObject& object);
+
   void Serialize(FieldVisitor& v) override;
 
  private:

@@ -1,34 +1,24 @@
 #pragma once
-/// A text label that understands inline markup such as <b> and <color=#ff0000>.
+/// A text label that understands inline markup: <b>, <i>, <color=#ff0000> (or a colour name)
+/// and <size=N>, each closed by its end tag (</b>, </color>...). Unknown tags show as text.
 
 #include <string>
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/ui/text.h"
 
 namespace Engine {
 
-class RichTextLabel : public Component {
+class RichTextLabel : public TextGraphic {
  public:
+  RichTextLabel() { SetFontSize(32); }
+
   /// The text with its markup.
-  [[nodiscard]] const std::string& Text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
-  [[nodiscard]] float FontSize() const { return fontSize_; }
-  void SetFontSize(float size) { fontSize_ = size; }
-  [[nodiscard]] Color TextColor() const { return color_; }
-  void SetTextColor(Color color) { color_ = color; }
+  [[nodiscard]] const std::string& Text() const { return GetText(); }
+  /// The colour of text outside colour tags.
+  [[nodiscard]] Color TextColor() const { return GetColor(); }
+  void SetTextColor(Color color) { SetColor(color); }
 
-  void Serialize(FieldVisitor& v) override {
-    Field(v, "text", text_);
-    Field(v, "fontSize", fontSize_);
-    Field(v, "color", color_);
-  }
-
- private:
-  std::string text_;
-  float fontSize_ = 32;
-  Color color_ = Color::White();
+  [[nodiscard]] bool SupportsRichText() const override { return true; }
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/math.h"
+#include "engine/ui/rect_transform.h"
 
 namespace Engine {
 
@@ -19,6 +20,7 @@ void Slider::Store(float value, bool notify) {
   const float constrained = Constrain(value);
   if (constrained == value_) return;
   value_ = constrained;
+  UpdateVisuals();
   if (notify) OnValueChanged.Invoke(value_);
 }
 
@@ -29,12 +31,14 @@ void Slider::SetMinValue(float min) {
   if (min_ == min) return;
   min_ = min;
   Store(value_, true);
+  UpdateVisuals();
 }
 
 void Slider::SetMaxValue(float max) {
   if (max_ == max) return;
   max_ = max;
   Store(value_, true);
+  UpdateVisuals();
 }
 
 void Slider::SetWholeNumbers(bool whole) {
@@ -49,11 +53,101 @@ void Slider::SetNormalizedValue(float normalized) {
   SetValue(Mathf::LerpUnclamped(min_, max_, Mathf::Clamp01(normalized)));
 }
 
+void Slider::SetDirection(Direction direction) {
+  direction_ = direction;
+  UpdateVisuals();
+}
+
+void Slider::SetFillRect(RectTransform* rect) {
+  fillRect_ = rect;
+  UpdateVisuals();
+}
+
+void Slider::SetHandleRect(RectTransform* rect) {
+  handleRect_ = rect;
+  UpdateVisuals();
+}
+
+void Slider::UpdateVisuals() {
+  const float t = NormalizedValue();
+  const int axis = Horizontal() ? 0 : 1;
+  auto set = [axis](Vector2 v, float value) {
+    (axis == 0 ? v.x : v.y) = value;
+    return v;
+  };
+  if (RectTransform* fill = fillRect_.Get()) {
+    Vector2 lo = fill->AnchorMin(), hi = fill->AnchorMax();
+    fill->SetAnchorMin(set(lo, Reversed() ? 1 - t : 0));
+    fill->SetAnchorMax(set(hi, Reversed() ? 1 : t));
+  }
+  if (RectTransform* handle = handleRect_.Get()) {
+    const float at = Reversed() ? 1 - t : t;
+    handle->SetAnchorMin(set(handle->AnchorMin(), at));
+    handle->SetAnchorMax(set(handle->AnchorMax(), at));
+  }
+}
+
+void Slider::FollowPointer(const PointerEventData& eventData) {
+  // The fill's parent spans the track; without a fill the slider's own rectangle does.
+  const RectTransform* track = nullptr;
+  if (const RectTransform* fill = fillRect_.Get())
+    track = dynamic_cast<const RectTransform*>(fill->Parent());
+  if (track == nullptr) track = dynamic_cast<const RectTransform*>(GetTransform());
+  Vector2 local;
+  if (track == nullptr || !track->ScreenPointToLocal(eventData.position, local)) return;
+  const LayoutRect r = track->Rect();
+  const float span = Horizontal() ? r.width : r.height;
+  if (span <= 0) return;
+  float t = Horizontal() ? (local.x - r.x) / span : (local.y - r.y) / span;
+  t = Mathf::Clamp01(t);
+  SetNormalizedValue(Reversed() ? 1 - t : t);
+}
+
+void Slider::OnPointerDown(PointerEventData& eventData) {
+  Selectable::OnPointerDown(eventData);
+  if (IsInteractable()) FollowPointer(eventData);
+}
+
+void Slider::OnDrag(PointerEventData& eventData) {
+  if (IsInteractable()) FollowPointer(eventData);
+}
+
+void Slider::OnInitializePotentialDrag(PointerEventData& eventData) {
+  eventData.useDragThreshold = false;  // the value follows the pointer at once
+}
+
+void Slider::OnMove(AxisEventData& eventData) {
+  if (!IsInteractable()) {
+    Selectable::OnMove(eventData);
+    return;
+  }
+  const bool alongX =
+      eventData.moveDir == MoveDirection::Left || eventData.moveDir == MoveDirection::Right;
+  if (alongX != Horizontal()) {
+    Selectable::OnMove(eventData);
+    return;
+  }
+  const bool forward =
+      eventData.moveDir == MoveDirection::Right || eventData.moveDir == MoveDirection::Up;
+  const float step = wholeNumbers_ ? 1.0f : std::fabs(max_ - min_) * 0.1f;
+  const float sign = (forward != Reversed()) ? 1.0f : -1.0f;
+  SetValue(value_ + sign * step * (max_ >= min_ ? 1.0f : -1.0f));
+}
+
+void Slider::OnEnable() {
+  Selectable::OnEnable();
+  UpdateVisuals();
+}
+
 void Slider::Serialize(FieldVisitor& v) {
+  Selectable::Serialize(v);
   Field(v, "minValue", min_);
   Field(v, "maxValue", max_);
   Field(v, "wholeNumbers", wholeNumbers_);
   Field(v, "value", value_);
+  Field(v, "direction", direction_);
+  Field(v, "fillRect", fillRect_);
+  Field(v, "handleRect", handleRect_);
   Field(v, "OnValueChanged", OnValueChanged);
 }
 

@@ -1,15 +1,26 @@
 #pragma once
-/// A slider: a value between a minimum and a maximum, set by dragging or by code.
+/// A slider: a value between a minimum and a maximum, set by dragging, by the keyboard or by
+/// code. Its fill stretches from the start to the value and its handle sits at the value.
 
-#include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/serialization/field_visitor.h"
+#include "engine/ui/selectable.h"
 
 namespace Engine {
 
-class Slider : public Component {
+class RectTransform;
+
+class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
  public:
-  /// Raised with the new value when it changes through `SetValue`.
+  enum class Direction : int32_t {
+    LeftToRight = 0,
+    RightToLeft = 1,
+    BottomToTop = 2,
+    TopToBottom = 3
+  };
+
+  /// Raised with the new value when it changes through `SetValue` or the player.
   Event<float> OnValueChanged;
 
   [[nodiscard]] float MinValue() const { return min_; }
@@ -30,16 +41,41 @@ class Slider : public Component {
   [[nodiscard]] float NormalizedValue() const;
   void SetNormalizedValue(float normalized);
 
+  [[nodiscard]] Direction GetDirection() const { return direction_; }
+  void SetDirection(Direction direction);
+  /// Stretched from the start to the value (its anchors are set).
+  [[nodiscard]] RectTransform* FillRect() const { return fillRect_.Get(); }
+  void SetFillRect(RectTransform* rect);
+  /// Placed at the value (its anchors are set).
+  [[nodiscard]] RectTransform* HandleRect() const { return handleRect_.Get(); }
+  void SetHandleRect(RectTransform* rect);
+
+  void OnPointerDown(PointerEventData& eventData) override;
+  void OnDrag(PointerEventData& eventData) override;
+  void OnInitializePotentialDrag(PointerEventData& eventData) override;
+  void OnMove(AxisEventData& eventData) override;
+  void OnEnable() override;
   void Serialize(FieldVisitor& v) override;
 
  private:
   [[nodiscard]] float Constrain(float value) const;
   void Store(float value, bool notify);
+  void UpdateVisuals();
+  void FollowPointer(const PointerEventData& eventData);
+  [[nodiscard]] bool Horizontal() const {
+    return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft;
+  }
+  [[nodiscard]] bool Reversed() const {
+    return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
+  }
 
   float min_ = 0;
   float max_ = 1;
   bool wholeNumbers_ = false;
   float value_ = 0;
+  Direction direction_ = Direction::LeftToRight;
+  Ref<RectTransform> fillRect_;
+  Ref<RectTransform> handleRect_;
 };
 
 }  // namespace Engine

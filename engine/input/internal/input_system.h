@@ -36,6 +36,7 @@ struct DeviceEvent {
     ControllerDisconnected,
     ControllerButton,
     ControllerAxis,
+    TextInput,
   };
   Kind kind = Kind::KeyDown;
   int32_t id = 0;     // key slot, finger or controller
@@ -80,6 +81,7 @@ class InputSystem final : public Subsystem {
   [[nodiscard]] Vector2 MousePosition() const { return mouse_; }
   [[nodiscard]] const std::vector<Touch>& Touches() const { return touches_; }
   [[nodiscard]] const std::vector<Controller>& Controllers() const { return controllers_; }
+  [[nodiscard]] const std::string& TypedText() const { return typed_; }
 
   void SetAxes(std::vector<InputAxis> axes);
   [[nodiscard]] const std::vector<InputAxis>& Axes() const { return axes_; }
@@ -111,6 +113,7 @@ class InputSystem final : public Subsystem {
   std::bitset<kKeySlots> held_, wasHeld_, down_, up_;
   std::bitset<kKeySlots> direct_;  // held through KeyDown, apart from controller buttons
   Vector2 mouse_;
+  std::string typed_;  // UTF-8 text typed this frame
   std::vector<Touch> touches_;
   std::vector<Controller> controllers_;
 

@@ -350,3 +350,19 @@ TEST_F(InputTest, ControllerAxesReadByControllerAndAxisClampedAndGoneOnDisconnec
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TypedTextTest, TypedTextReadsForOneFrame) {
+  Engine::HeadlessRunner runner;
+  runner.CreateScene();
+  runner.TypeText("h");
+  runner.TypeText("é!");
+  EXPECT_EQ(Engine::Input::InputString(), "");  // not before the next frame
+  runner.Step();
+  EXPECT_EQ(Engine::Input::InputString(), "hé!");
+  runner.Step();
+  EXPECT_EQ(Engine::Input::InputString(), "");
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "engine/graphics/camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/graphics/draw_context.h"
+#include "engine/graphics/global_light2d.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/render_settings.h"
+#include "engine/graphics/renderer.h"
+#include "engine/graphics/screen.h"
+#include "engine/graphics/texture2d.h"
+#include "engine/serialization/field_visitor.h"
+
+namespace Engine {
+namespace {
+std::vector<Camera*> gCameras;  // in creation order
+uint64_t gNextCreationIndex = 1;
+
+struct SortEntry {
+  int32_t layer;
+  int32_t order;
+  uint64_t creation;
+  Renderer* renderer;
+};
+
+struct View {
+  float scale;  // pixels per world unit
+  float width, height;
+  Vector3 centre;
+};
+
+View ViewOf(const Camera& camera, int width, int height) {
+  const Transform* transform = camera.GetTransform();
+  return {static_cast<float>(height) / (2 * camera.OrthographicSize()), static_cast<float>(width),
+          static_cast<float>(height), transform != nullptr ? transform->Position() : Vector3{}};
+}
+}  // namespace
+
+Camera::Camera() : creationIndex_(gNextCreationIndex++) { gCameras.push_back(this); }
+
+Camera::Camera(const Camera& other)
+    : Component(other),
+      orthographicSize_(other.orthographicSize_),
+      backgroundColor_(other.backgroundColor_),
+      clearFlags_(other.clearFlags_),
+      depth_(other.depth_),
+      cullingMask_(other.cullingMask_),
+      targetTexture_(other.targetTexture_),
+      postProcessing_(other.postProcessing_),
+      creationIndex_(gNextCreationIndex++) {
+  gCameras.push_back(this);
+}
+
+Camera::~Camera() {
+  auto it = std::find(gCameras.begin(), gCameras.end(), this);
+  if (it != gCameras.end()) gCameras.erase(it);
+}
+
+void Camera::SetOrthographicSize(float size) {
+  if (!(size > 0) || !std::isfinite(size)) {
+    Log::Error("Camera \"" + Name() + "\": an orthographic size of " + std::to_string(size) +
+               " shows nothing; it must be above 0. Keeping " + std::to_string(orthographicSize_) +
+               ".");
+    return;
+  }
+  orthographicSize_ = size;
+}
+
+float Camera::Aspect() const {
+  return static_cast<float>(PixelWidth()) / static_cast<float>(std::max(PixelHeight(), 1));
+}
+
+RenderTexture* Camera::TargetTexture() const { return targetTexture_.Get(); }
+void Camera::SetTargetTexture(RenderTexture* texture) { targetTexture_ = texture; }
+
+int Camera::PixelWidth() const {
+  const RenderTexture* texture = TargetTexture();
+  return texture != nullptr ? texture->Width() : Screen::Width();
+}
+
+int Camera::PixelHeight() const {
+  const RenderTexture* texture = TargetTexture();
+  return texture != nullptr ? texture->Height() : Screen::Height();
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  const View view = ViewOf(*this, PixelWidth(), PixelHeight());
+  return {(world.x - view.centre.x) * view.scale + view.width * 0.5f,
+          (world.y - view.centre.y) * view.scale + view.height * 0.5f, world.z - view.centre.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  const View view = ViewOf(*this, PixelWidth(), PixelHeight());
+  return {(screen.x - view.width * 0.5f) / view.scale + view.centre.x,
+          (screen.y - view.height * 0.5f) / view.scale + view.centre.y, view.centre.z + screen.z};
+}
+
+void Camera::Render() {
+  if (RenderTexture* texture = TargetTexture())
+    RenderInto(texture->Target());
+  else
+    RenderInto(internal::ScreenFrame());
+}
+
+void Camera::DrawBackground(PixelTarget& target) const {
+  if (clearFlags_ == CameraClearFlags::Depth || clearFlags_ == CameraClearFlags::Nothing) return;
+  const Material* sky =
+      clearFlags_ == CameraClearFlags::Skybox ? RenderSettings::Skybox() : nullptr;
+  if (sky == nullptr) {
+    target.Clear(backgroundColor_);
+    return;
+  }
+  const Color tint = GlobalLight2D::SceneTint();
+  auto lit = [&tint](Color c) { return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a}; };
+  if (sky->Shader != "SkyGradient") {
+    target.Clear(lit(sky->MainColor));
+    return;
+  }
+  // A vertical gradient: one colour per row, from the main colour at the top.
+  const int height = target.Height();
+  for (int row = 0; row < height; ++row) {
+    const float t = (static_cast<float>(row) + 0.5f) / static_cast<float>(height);
+    target.SetClip(0, row, target.Width(), 1);
+    target.Clear(lit(Color::Lerp(sky->MainColor, sky->SecondColor, t)));
+  }
+  target.ResetClip();
+}
+
+void Camera::RenderInto(PixelTarget& target) {
+  if (target.Width() <= 0 || target.Height() <= 0) return;
+  target.ResetClip();
+  DrawBackground(target);
+
+  std::vector<SortEntry> drawn;
+  for (Renderer* renderer : Renderer::All()) {
+    if (!renderer->IsActiveAndEnabled()) continue;
+    const SceneObject* object = renderer->GetSceneObject();
+    if (object == nullptr || !cullingMask_.Includes(object->Layer())) continue;
+    drawn.push_back({SortingLayer::GetLayerValueFromID(renderer->SortingLayerID()),
+                     renderer->SortingOrder(), renderer->CreationIndex(), renderer});
+  }
+  std::sort(drawn.begin(), drawn.end(), [](const SortEntry& a, const SortEntry& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.creation < b.creation;
+  });
+
+  const View view = ViewOf(*this, target.Width(), target.Height());
+  DrawContext context(target, view.scale, view.width * 0.5f - view.centre.x * view.scale,
+                      view.height * 0.5f + view.centre.y * view.scale, GlobalLight2D::SceneTint());
+  for (const SortEntry& entry : drawn) entry.renderer->Draw(context);
+  target.ResetClip();
+}
+
+Camera* Camera::Main() {
+  Camera* first = nullptr;
+  for (Camera* camera : gCameras) {
+    if (!camera->IsActiveAndEnabled()) continue;
+    if (camera->GetSceneObject()->CompareTag("MainCamera")) return camera;
+    if (first == nullptr) first = camera;
+  }
+  return first;
+}
+
+std::vector<Camera*> Camera::AllCameras() {
+  std::vector<Camera*> cameras;
+  for (Camera* camera : gCameras)
+    if (camera->IsActiveAndEnabled()) cameras.push_back(camera);
+  // Render textures are drawn first, so that screen cameras can show them the same frame.
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+    const bool aTexture = a->TargetTexture() != nullptr, bTexture = b->TargetTexture() != nullptr;
+    if (aTexture != bTexture) return aTexture;
+    return a->Depth() < b->Depth();
+  });
+  return cameras;
+}
+
+void Camera::Serialize(FieldVisitor& v) {
+  Component::Serialize(v);
+  Field(v, "orthographicSize", orthographicSize_);
+  Field(v, "backgroundColor", backgroundColor_);
+  Field(v, "clearFlags", clearFlags_);
+  Field(v, "depth", depth_);
+  Field(v, "cullingMask", cullingMask_.value);
+  Field(v, "targetTexture", targetTexture_);
+  Field(v, "postProcessing", postProcessing_);
+  if (v.IsReading() && !(orthographicSize_ > 0)) orthographicSize_ = 5;
+}
+
+}  // namespace Engine

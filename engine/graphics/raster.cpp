@@ -1,0 +1,854 @@
+#include "engine/graphics/raster.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/graphics/texture2d.h"
+
+// The vector helpers below never cross a call boundary (they are always inlined), so the
+// warning that their ABI differs between machine extensions does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace Engine {
+
+static_assert(std::endian::native == std::endian::little,
+              "Packed pixels assume bytes R, G, B, A in memory on a little-endian machine.");
+
+namespace {
+
+// Positions are fixed point with 8 fractional bits; coordinates beyond this many pixels from
+// the origin are refused so that edge products stay inside 64 bits.
+constexpr int kSubBits = 8;
+constexpr int64_t kSub = 1 << kSubBits;
+constexpr float kMaxCoordinate = 1 << 21;
+// Colour multipliers are 8.8 fixed (256 = 1.0), up to 4.0 so a bright light can lift a colour.
+constexpr float kMaxMultiplier = 4.0f;
+
+constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+#define LIFTER_HOT [[gnu::always_inline]] inline
+
+// Inner loops work on two channels at once: red and blue (or green and alpha) sit in the two
+// 16-bit halves of a word, so one multiply weighs both.
+constexpr uint32_t kLanes = 0x00FF00FFu;
+
+/// x / 255 rounded, exact for 0..65535.
+constexpr uint32_t Div255(uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+/// Div255 in both 16-bit lanes.
+LIFTER_HOT uint32_t Div255Lanes(uint32_t x) {
+  x += 0x00800080u;
+  return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+/// The general "over" for a destination that is not opaque: the result's alpha and colour
+/// both come from the two shares.
+[[gnu::noinline]] uint32_t BlendOntoTranslucent(uint32_t dst, uint32_t src) {
+  const uint32_t sa = src >> 24, da = dst >> 24;
+  const uint32_t dw = Div255(da * (255 - sa));  // the destination's share of the result
+  const uint32_t oa = sa + dw;
+  if (oa == 0) return 0;
+  const uint32_t half = oa / 2;
+  auto mix = [&](int shift) {
+    return (((src >> shift) & 255) * sa + ((dst >> shift) & 255) * dw + half) / oa;
+  };
+  return Pack(mix(0), mix(8), mix(16), oa);
+}
+
+/// Straight-alpha "over" of a packed source pixel onto a packed destination pixel.
+LIFTER_HOT uint32_t BlendPixel(uint32_t dst, uint32_t src) {
+  const uint32_t sa = src >> 24;
+  if (sa == 255) return src;
+  if (sa == 0) return dst;
+  if ((dst >> 24) != 255) return BlendOntoTranslucent(dst, src);
+  const uint32_t inv = 255 - sa;
+  const uint32_t rb = Div255Lanes((src & kLanes) * sa + (dst & kLanes) * inv);
+  const uint32_t g = Div255Lanes(((src >> 8) & 0xFFu) * sa + ((dst >> 8) & 0xFFu) * inv);
+  return rb | (g << 8) | 0xFF000000u;
+}
+
+inline uint32_t ToByte(float v) {
+  if (!(v > 0)) return 0;  // NaN too
+  if (v >= 1) return 255;
+  return static_cast<uint32_t>(v * 255.0f + 0.5f);  // rounded, halves up
+}
+
+inline int32_t ToMultiplier(float v) {
+  if (!(v > 0)) return 0;
+  return static_cast<int32_t>(std::min(v, kMaxMultiplier) * 256.0f + 0.5f);
+}
+
+/// The first pixel whose centre is at or right of `edge`: the fill rule of rectangles, the
+/// same as the triangles' top-left rule.
+inline int PixelEdge(float edge) {
+  const float clamped = std::clamp(edge, -kMaxCoordinate, kMaxCoordinate);
+  return static_cast<int>(std::ceil(clamped - 0.5f));
+}
+
+/// A fixed-point value from a double, held far beyond any texture and far inside 64 bits.
+inline int64_t ToFixed(double d) {
+  constexpr double kLimit = 1e15;
+  return static_cast<int64_t>(std::clamp(d, -kLimit, kLimit));
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  const int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
+  const int64_t q = a / b;
+  return (a % b != 0 && a > 0) ? q + 1 : q;
+}
+
+/// A texture as the inner loops read it.
+struct Sampler {
+  const uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  bool bilinear = false;
+};
+
+LIFTER_HOT uint32_t SamplePoint(const Sampler& s, int64_t u, int64_t v) {  // 16.16 texels
+  const int64_t x = std::clamp<int64_t>(u >> 16, 0, s.width - 1);
+  const int64_t y = std::clamp<int64_t>(v >> 16, 0, s.height - 1);
+  return s.pixels[y * s.width + x];
+}
+
+/// Blends two texels by `w1` (0..256) of the second, in both lane pairs, rounded.
+LIFTER_HOT uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t w1) {
+  const uint32_t w0 = 256 - w1;
+  const uint32_t rb = (((a & kLanes) * w0 + (b & kLanes) * w1 + 0x00800080u) >> 8) & kLanes;
+  const uint32_t ga =
+      ((((a >> 8) & kLanes) * w0 + ((b >> 8) & kLanes) * w1 + 0x00800080u) >> 8) & kLanes;
+  return rb | (ga << 8);
+}
+
+/// The four texels around (u, v) blended; the texture's edge repeats outwards.
+LIFTER_HOT uint32_t SampleBilinearRows(const uint32_t* row0, const uint32_t* row1, uint32_t wy1,
+                                       int width, int64_t u) {
+  u -= 1 << 15;  // texel centres sit at half coordinates
+  const uint32_t wx1 = static_cast<uint32_t>((u >> 8) & 255);
+  const int64_t left = u >> 16;
+  const int64_t x0 = std::clamp<int64_t>(left, 0, width - 1);
+  const int64_t x1 = std::clamp<int64_t>(left + 1, 0, width - 1);
+  return LerpTexel(LerpTexel(row0[x0], row0[x1], wx1), LerpTexel(row1[x0], row1[x1], wx1), wy1);
+}
+
+/// The two texture rows around `v` and the second one's weight.
+struct BilinearRows {
+  const uint32_t* row0;
+  const uint32_t* row1;
+  uint32_t weight;
+};
+
+LIFTER_HOT BilinearRows RowsAt(const Sampler& s, int64_t v) {
+  v -= 1 << 15;
+  const int64_t top = v >> 16;
+  const int64_t y0 = std::clamp<int64_t>(top, 0, s.height - 1);
+  const int64_t y1 = std::clamp<int64_t>(top + 1, 0, s.height - 1);
+  return {s.pixels + y0 * s.width, s.pixels + y1 * s.width, static_cast<uint32_t>((v >> 8) & 255)};
+}
+
+LIFTER_HOT uint32_t SampleBilinear(const Sampler& s, int64_t u, int64_t v) {
+  const BilinearRows rows = RowsAt(s, v);
+  return SampleBilinearRows(rows.row0, rows.row1, rows.weight, s.width, u);
+}
+
+/// A colour multiplier, 8.8 fixed per channel (256 = 1.0, up to 4.0).
+struct Multiplier {
+  int32_t r, g, b, a;
+  [[nodiscard]] bool IsWhite() const { return r == 256 && g == 256 && b == 256 && a == 256; }
+};
+
+/// A texel times the multiplier, each channel held at 255.
+LIFTER_HOT uint32_t Modulate(uint32_t texel, Multiplier m) {
+  auto channel = [](uint32_t t, int32_t k) {
+    return std::min<uint32_t>(255, (t * static_cast<uint32_t>(k) + 128) >> 8);
+  };
+  return Pack(channel(texel & 255, m.r), channel((texel >> 8) & 255, m.g),
+              channel((texel >> 16) & 255, m.b), channel(texel >> 24, m.a));
+}
+
+// Four pixels at a time: 16 channels in 16-bit lanes, two pixels to a 16-byte vector. The
+// compiler lowers these portable vector types to the machine's SIMD instructions (SSE2 on
+// desktops, NEON on phones); 16-byte vectors map onto both directly.
+using U8x16 = uint8_t __attribute__((vector_size(16)));
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+using U32x4 = uint32_t __attribute__((vector_size(16)));
+using U64x2 = uint64_t __attribute__((vector_size(16)));
+using I64x2 = int64_t __attribute__((vector_size(16)));
+
+/// Four pixels, one 16-bit lane per channel.
+struct U16x16 {
+  U16x8 lo, hi;  // pixels 0 and 1, pixels 2 and 3
+};
+LIFTER_HOT U16x16 Splat(uint16_t v) { return {U16x8{} + v, U16x8{} + v}; }
+LIFTER_HOT U16x16 operator+(U16x16 a, U16x16 b) { return {a.lo + b.lo, a.hi + b.hi}; }
+LIFTER_HOT U16x16 operator-(U16x16 a, U16x16 b) { return {a.lo - b.lo, a.hi - b.hi}; }
+LIFTER_HOT U16x16 operator*(U16x16 a, U16x16 b) { return {a.lo * b.lo, a.hi * b.hi}; }
+LIFTER_HOT U16x16 operator+(U16x16 a, uint16_t b) { return {a.lo + b, a.hi + b}; }
+LIFTER_HOT U16x16 operator-(uint16_t a, U16x16 b) { return {a - b.lo, a - b.hi}; }
+LIFTER_HOT U16x16 operator*(U16x16 a, uint16_t b) { return {a.lo * b, a.hi * b}; }
+LIFTER_HOT U16x16 operator>>(U16x16 a, int n) { return {a.lo >> n, a.hi >> n}; }
+
+/// Four 64-bit values, one per pixel: texel positions and weights.
+struct I64x4 {
+  I64x2 lo, hi;
+  I64x4& operator+=(int64_t d) {
+    lo += d;
+    hi += d;
+    return *this;
+  }
+};
+/// start, start + step, start + 2 step, start + 3 step.
+LIFTER_HOT I64x4 Steps(int64_t start, int64_t step) {
+  return {I64x2{start, start + step}, I64x2{start + 2 * step, start + 3 * step}};
+}
+/// Bits 8..15 of each value (the 16.16 fraction's top byte), in all four lanes of its pixel.
+LIFTER_HOT U16x16 FractionWeights(I64x4 positions) {
+  auto spread = [](I64x2 p) {
+    U64x2 w = (std::bit_cast<U64x2>(p) >> 8) & 255;
+    w |= w << 16;
+    w |= w << 32;
+    return std::bit_cast<U16x8>(w);
+  };
+  return {spread(positions.lo), spread(positions.hi)};
+}
+
+LIFTER_HOT U16x16 Widen(U32x4 pixels) {
+  const U8x16 bytes = std::bit_cast<U8x16>(pixels), zero{};
+  return {std::bit_cast<U16x8>(__builtin_shufflevector(bytes, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4,
+                                                       20, 5, 21, 6, 22, 7, 23)),
+          std::bit_cast<U16x8>(__builtin_shufflevector(bytes, zero, 8, 24, 9, 25, 10, 26, 11, 27,
+                                                       12, 28, 13, 29, 14, 30, 15, 31))};
+}
+/// Back to bytes; every lane must hold 0..255.
+LIFTER_HOT U32x4 Narrow(U16x16 lanes) {
+  const U8x16 lo = std::bit_cast<U8x16>(lanes.lo), hi = std::bit_cast<U8x16>(lanes.hi);
+  return std::bit_cast<U32x4>(
+      __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
+}
+/// Each pixel's alpha in all four of its lanes.
+LIFTER_HOT U16x16 SpreadAlpha(U16x16 c) {
+  return {__builtin_shufflevector(c.lo, c.lo, 3, 3, 3, 3, 7, 7, 7, 7),
+          __builtin_shufflevector(c.hi, c.hi, 3, 3, 3, 3, 7, 7, 7, 7)};
+}
+LIFTER_HOT U32x4 Load4(const uint32_t* p) {
+  U32x4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+LIFTER_HOT void Store4(uint32_t* p, U32x4 v) { std::memcpy(p, &v, sizeof v); }
+
+/// Whether all four pixels are opaque: the vector paths assume an opaque destination.
+LIFTER_HOT bool AllOpaque(U32x4 d) { return ((d[0] & d[1] & d[2] & d[3]) >> 24) == 255; }
+
+/// Source pixels (16-bit lanes) times a multiplier of at most 1.0, blended over four opaque
+/// destination pixels.
+LIFTER_HOT U32x4 BlendOver4(U32x4 dst, U16x16 src, const U16x16* multiplier) {
+  if (multiplier != nullptr) src = (src * *multiplier + 128) >> 8;
+  const U16x16 a = SpreadAlpha(src);
+  U16x16 x = src * a + Widen(dst) * (255 - a) + 128;  // at most 65153: no lane overflows
+  x = x + (x >> 8);
+  return Narrow(x >> 8) | 0xFF000000u;
+}
+
+/// The multiplier in vector lanes, or nullptr when it is white (nothing to multiply) or
+/// brighter than 1.0 (the scalar path saturates it).
+struct VectorMultiplier {
+  U16x16 lanes;
+  bool white;
+  bool fits;
+  explicit VectorMultiplier(Multiplier m)
+      : white(m.IsWhite()), fits(m.r <= 256 && m.g <= 256 && m.b <= 256 && m.a <= 256) {
+    const auto r = static_cast<uint16_t>(m.r), g = static_cast<uint16_t>(m.g);
+    const auto b = static_cast<uint16_t>(m.b), a = static_cast<uint16_t>(m.a);
+    lanes.lo = U16x8{r, g, b, a, r, g, b, a};
+    lanes.hi = lanes.lo;
+  }
+  [[nodiscard]] const U16x16* Get() const { return white ? nullptr : &lanes; }
+};
+
+/// Per-pixel attribute steps along a span: colour multipliers (8.8 in 16.16) and texel
+/// coordinates (16.16).
+struct SpanState {
+  int64_t r, g, b, a, u, v;
+  int64_t dr, dg, db, da, du, dv;
+};
+
+template <bool kTextured, bool kBilinear, bool kVaryingColor>
+void ShadeSpan(uint32_t* row, int x0, int x1, const SpanState& state, const Sampler& sampler) {
+  SpanState s = state;
+  Multiplier m{static_cast<int32_t>(s.r >> 16), static_cast<int32_t>(s.g >> 16),
+               static_cast<int32_t>(s.b >> 16), static_cast<int32_t>(s.a >> 16)};
+  const bool white = m.IsWhite();
+  int x = x0;
+  if constexpr (kTextured && !kVaryingColor) {
+    // Four pixels at a time over opaque pixels; the rest, and the edges, one by one.
+    const VectorMultiplier vm(m);
+    if (vm.fits && x + 4 <= x1) {
+      const int64_t half = kBilinear ? 1 << 15 : 0;  // bilinear weights count from centres
+      I64x4 us = Steps(s.u - half, s.du), vs = Steps(s.v - half, s.dv);
+      for (; x + 4 <= x1; x += 4) {
+        const U32x4 d = Load4(row + x);
+        if (!AllOpaque(d)) break;
+        U16x16 texel;
+        if constexpr (kBilinear) {
+          const uint32_t* r0[4];
+          const uint32_t* r1[4];
+          int64_t left[4], right[4];
+          // Four pixels well inside the texture (the usual case) need no edge clamps: the
+          // positions are linear, so the first and last bound them all.
+          const int64_t u0 = s.u - half, u3 = u0 + 3 * s.du, v0 = s.v - half, v3 = v0 + 3 * s.dv;
+          const bool inside = std::min(u0, u3) >= 0 && std::min(v0, v3) >= 0 &&
+                              std::max(u0, u3) < int64_t{sampler.width - 1} << 16 &&
+                              std::max(v0, v3) < int64_t{sampler.height - 1} << 16;
+          if (inside) {
+            for (int i = 0; i < 4; ++i) {
+              left[i] = (u0 + s.du * i) >> 16;
+              right[i] = left[i] + 1;
+              r0[i] = sampler.pixels + ((v0 + s.dv * i) >> 16) * sampler.width;
+              r1[i] = r0[i] + sampler.width;
+            }
+          } else {
+            for (int i = 0; i < 4; ++i) {
+              const int64_t u = u0 + s.du * i, v = v0 + s.dv * i;
+              left[i] = std::clamp<int64_t>(u >> 16, 0, sampler.width - 1);
+              right[i] = std::clamp<int64_t>((u >> 16) + 1, 0, sampler.width - 1);
+              r0[i] = sampler.pixels +
+                      std::clamp<int64_t>(v >> 16, 0, sampler.height - 1) * sampler.width;
+              r1[i] = sampler.pixels +
+                      std::clamp<int64_t>((v >> 16) + 1, 0, sampler.height - 1) * sampler.width;
+            }
+          }
+          const U16x16 x1w = FractionWeights(us), y1w = FractionWeights(vs);
+          const U32x4 c00{r0[0][left[0]], r0[1][left[1]], r0[2][left[2]], r0[3][left[3]]};
+          const U32x4 c10{r0[0][right[0]], r0[1][right[1]], r0[2][right[2]], r0[3][right[3]]};
+          const U32x4 c01{r1[0][left[0]], r1[1][left[1]], r1[2][left[2]], r1[3][left[3]]};
+          const U32x4 c11{r1[0][right[0]], r1[1][right[1]], r1[2][right[2]], r1[3][right[3]]};
+          const U16x16 top = (Widen(c00) * (256 - x1w) + Widen(c10) * x1w + 128) >> 8;
+          const U16x16 bottom = (Widen(c01) * (256 - x1w) + Widen(c11) * x1w + 128) >> 8;
+          texel = (top * (256 - y1w) + bottom * y1w + 128) >> 8;
+        } else {
+          texel = Widen(U32x4{SamplePoint(sampler, s.u, s.v),
+                              SamplePoint(sampler, s.u + s.du, s.v + s.dv),
+                              SamplePoint(sampler, s.u + 2 * s.du, s.v + 2 * s.dv),
+                              SamplePoint(sampler, s.u + 3 * s.du, s.v + 3 * s.dv)});
+        }
+        Store4(row + x, BlendOver4(d, texel, vm.Get()));
+        s.u += 4 * s.du;
+        s.v += 4 * s.dv;
+        us += 4 * s.du;
+        vs += 4 * s.dv;
+      }
+    }
+  }
+  for (; x < x1; ++x) {
+    if constexpr (kVaryingColor) {
+      m.r = static_cast<int32_t>(std::clamp<int64_t>(s.r >> 16, 0, 1024));
+      m.g = static_cast<int32_t>(std::clamp<int64_t>(s.g >> 16, 0, 1024));
+      m.b = static_cast<int32_t>(std::clamp<int64_t>(s.b >> 16, 0, 1024));
+      m.a = static_cast<int32_t>(std::clamp<int64_t>(s.a >> 16, 0, 1024));
+      s.r += s.dr;
+      s.g += s.dg;
+      s.b += s.db;
+      s.a += s.da;
+    }
+    uint32_t texel = 0xFFFFFFFFu;
+    if constexpr (kTextured) {
+      texel = kBilinear ? SampleBilinear(sampler, s.u, s.v) : SamplePoint(sampler, s.u, s.v);
+      s.u += s.du;
+      s.v += s.dv;
+    }
+    if (kVaryingColor || !white) texel = Modulate(texel, m);
+    row[x] = BlendPixel(row[x], texel);
+  }
+}
+
+using SpanFunction = void (*)(uint32_t*, int, int, const SpanState&, const Sampler&);
+
+SpanFunction PickSpan(bool textured, bool bilinear, bool varying) {
+  if (!textured) return varying ? ShadeSpan<false, false, true> : ShadeSpan<false, false, false>;
+  if (bilinear) return varying ? ShadeSpan<true, true, true> : ShadeSpan<true, true, false>;
+  return varying ? ShadeSpan<true, false, true> : ShadeSpan<true, false, false>;
+}
+
+/// One row of an upright textured rectangle: the texture rows are fixed, only u steps.
+template <bool kBilinear>
+void TextureRow(uint32_t* out, int x0, int x1, const Sampler& s, int64_t u, int64_t du, int64_t v,
+                Multiplier m) {
+  const VectorMultiplier vm(m);
+  const int64_t last = s.width - 1;
+  auto column = [last](int64_t at) { return std::clamp<int64_t>(at, 0, last); };
+  int x = x0;
+  if constexpr (kBilinear) {
+    const BilinearRows rows = RowsAt(s, v);
+    // Stretched pictures (at least as many pixels as texels across) blend the two texture
+    // rows once per texel, leaving one blend across per pixel.
+    if (vm.fits && x1 - x0 >= s.width) {
+      thread_local std::vector<uint32_t> blended;
+      if (blended.size() < static_cast<std::size_t>(s.width))
+        blended.resize(static_cast<std::size_t>(s.width));
+      for (int i = 0; i < s.width; ++i)
+        blended[i] = LerpTexel(rows.row0[i], rows.row1[i], rows.weight);
+      const uint32_t* b = blended.data();
+      const int64_t start = u - (1 << 15);
+      I64x4 positions = Steps(start, du);
+      for (; x + 4 <= x1; x += 4) {
+        const U32x4 d = Load4(out + x);
+        if (!AllOpaque(d)) break;
+        int64_t left[4], right[4];
+        for (int i = 0; i < 4; ++i) {
+          const int64_t at = u + du * i - (1 << 15);
+          left[i] = column(at >> 16);
+          right[i] = column((at >> 16) + 1);
+        }
+        const U16x16 w1 = FractionWeights(positions);
+        positions += 4 * du;
+        const U32x4 c0{b[left[0]], b[left[1]], b[left[2]], b[left[3]]};
+        const U32x4 c1{b[right[0]], b[right[1]], b[right[2]], b[right[3]]};
+        const U16x16 texel = (Widen(c0) * (256 - w1) + Widen(c1) * w1 + 128) >> 8;
+        Store4(out + x, BlendOver4(d, texel, vm.Get()));
+        u += du * 4;
+      }
+      for (; x < x1; ++x, u += du) {
+        const int64_t at = u - (1 << 15);
+        uint32_t texel = LerpTexel(b[column(at >> 16)], b[column((at >> 16) + 1)],
+                                   static_cast<uint32_t>((at >> 8) & 255));
+        if (!vm.white) texel = Modulate(texel, m);
+        out[x] = BlendPixel(out[x], texel);
+      }
+      return;
+    }
+    if (vm.fits) {
+      const U16x16 wy = Splat(static_cast<uint16_t>(rows.weight));
+      const int64_t start = u - (1 << 15);
+      I64x4 positions = Steps(start, du);
+      const int64_t step4 = 4 * du;
+      for (; x + 4 <= x1; x += 4) {
+        const U32x4 d = Load4(out + x);
+        if (!AllOpaque(d)) break;
+        int64_t left[4], right[4];
+        for (int i = 0; i < 4; ++i) {
+          const int64_t at = u + du * i - (1 << 15);
+          left[i] = column(at >> 16);
+          right[i] = column((at >> 16) + 1);
+        }
+        // The weights stay in vector registers: built from scalars they would go through memory.
+        const U16x16 w1 = FractionWeights(positions);
+        positions += step4;
+        // Built whole, not lane by lane: lane stores would stall the loads that follow.
+        const uint32_t* r0 = rows.row0;
+        const uint32_t* r1 = rows.row1;
+        const U32x4 c00{r0[left[0]], r0[left[1]], r0[left[2]], r0[left[3]]};
+        const U32x4 c10{r0[right[0]], r0[right[1]], r0[right[2]], r0[right[3]]};
+        const U32x4 c01{r1[left[0]], r1[left[1]], r1[left[2]], r1[left[3]]};
+        const U32x4 c11{r1[right[0]], r1[right[1]], r1[right[2]], r1[right[3]]};
+        const U16x16 w0 = 256 - w1;
+        const U16x16 top = (Widen(c00) * w0 + Widen(c10) * w1 + 128) >> 8;
+        const U16x16 bottom = (Widen(c01) * w0 + Widen(c11) * w1 + 128) >> 8;
+        const U16x16 texel = (top * (256 - wy) + bottom * wy + 128) >> 8;
+        Store4(out + x, BlendOver4(d, texel, vm.Get()));
+        u += du * 4;
+      }
+    }
+    for (; x < x1; ++x, u += du) {
+      uint32_t texel = SampleBilinearRows(rows.row0, rows.row1, rows.weight, s.width, u);
+      if (!vm.white) texel = Modulate(texel, m);
+      out[x] = BlendPixel(out[x], texel);
+    }
+  } else {
+    const uint32_t* row = s.pixels + std::clamp<int64_t>(v >> 16, 0, s.height - 1) * s.width;
+    if (vm.fits) {
+      for (; x + 4 <= x1; x += 4) {
+        const U32x4 d = Load4(out + x);
+        if (!AllOpaque(d)) break;
+        const U32x4 texel{row[column(u >> 16)], row[column((u + du) >> 16)],
+                          row[column((u + 2 * du) >> 16)], row[column((u + 3 * du) >> 16)]};
+        Store4(out + x, BlendOver4(d, Widen(texel), vm.Get()));
+        u += du * 4;
+      }
+    }
+    for (; x < x1; ++x, u += du) {
+      uint32_t texel = row[column(u >> 16)];
+      if (!vm.white) texel = Modulate(texel, m);
+      out[x] = BlendPixel(out[x], texel);
+    }
+  }
+}
+
+/// Fills a span with one straight-alpha colour.
+void FillSpan(uint32_t* row, int x0, int x1, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  if (a == 0 || x0 >= x1) return;
+  if (a >= 255) {
+    std::fill(row + x0, row + x1, Pack(r, g, b, 255));
+    return;
+  }
+  const uint32_t src = Pack(r, g, b, a);
+  // Opaque destinations, the usual case, blend four at a time with the source's share
+  // worked out once.
+  const U16x16 share = Widen(U32x4{} + src) * static_cast<uint16_t>(a) + 128;
+  const uint16_t inv = static_cast<uint16_t>(255 - a);
+  int x = x0;
+  for (; x + 4 <= x1; x += 4) {
+    const U32x4 d = Load4(row + x);
+    if (!AllOpaque(d)) break;
+    U16x16 mix = share + Widen(d) * inv;
+    mix = (mix + (mix >> 8)) >> 8;
+    Store4(row + x, Narrow(mix) | 0xFF000000u);
+  }
+  for (; x < x1; ++x) row[x] = BlendPixel(row[x], src);
+}
+
+Sampler SamplerOf(const Texture2D* texture) {
+  Sampler s;
+  if (texture == nullptr || texture->Width() <= 0 || texture->Height() <= 0) return s;
+  s.pixels = texture->Pixels().data();
+  s.width = texture->Width();
+  s.height = texture->Height();
+  s.bilinear = texture->Filter() == FilterMode::Bilinear;
+  return s;
+}
+
+/// A guess of a column, held to lo - 1 .. hi + 1 (far guesses and NaN land on the ends).
+LIFTER_HOT int64_t HoldGuess(double guess, int64_t lo, int64_t hi) {
+  if (!(guess > static_cast<double>(lo - 1))) return lo - 1;
+  if (!(guess < static_cast<double>(hi + 1))) return hi + 1;
+  return static_cast<int64_t>(guess);  // truncated: the exact steps below settle it
+}
+
+/// For an edge value step * c + first that grows with the column c: the first column of
+/// lo..hi inside it (hi + 1 for none). A floating-point guess, then exact integer steps.
+LIFTER_HOT int64_t FirstInside(int64_t step, int64_t first, double inverse, int64_t lo,
+                               int64_t hi) {
+  int64_t c = std::max(lo, HoldGuess(-static_cast<double>(first) * inverse, lo, hi));
+  while (c <= hi && step * c + first < 0) ++c;
+  while (c > lo && step * (c - 1) + first >= 0) --c;
+  return c;
+}
+
+/// For an edge value that shrinks with the column: the last column of lo..hi inside it
+/// (lo - 1 for none).
+LIFTER_HOT int64_t LastInside(int64_t step, int64_t first, double inverse, int64_t lo, int64_t hi) {
+  int64_t c = std::min(hi, HoldGuess(static_cast<double>(first) * inverse, lo, hi));
+  while (c >= lo && step * c + first < 0) --c;
+  while (c < hi && step * (c + 1) + first >= 0) ++c;
+  return c;
+}
+
+/// A value that changes linearly over the pixel grid, at pixel centres.
+struct Plane {
+  double base, dx, dy;
+  [[nodiscard]] double At(int64_t column, int64_t row) const {
+    return base + dx * static_cast<double>(column) + dy * static_cast<double>(row);
+  }
+};
+
+struct Edge {
+  int64_t a, b, c;  // E(x, y) = a*x + b*y + c over fixed-point positions
+  int64_t bias;     // 0 on top and left edges, which own the pixel centres on them
+  [[nodiscard]] int64_t At(int64_t x, int64_t y) const { return a * x + b * y + c; }
+};
+
+Edge MakeEdge(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  Edge e;
+  e.a = ay - by;
+  e.b = bx - ax;
+  e.c = -(e.a * ax + e.b * ay);
+  const bool topLeft = e.a > 0 || (e.a == 0 && e.b > 0);
+  e.bias = topLeft ? 0 : -1;
+  return e;
+}
+
+}  // namespace
+
+uint32_t PackColor(Color color) {
+  return Pack(ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+}
+
+Color UnpackColor(uint32_t pixel) {
+  constexpr float k = 1.0f / 255.0f;
+  return {static_cast<float>(pixel & 255) * k, static_cast<float>((pixel >> 8) & 255) * k,
+          static_cast<float>((pixel >> 16) & 255) * k, static_cast<float>(pixel >> 24) * k};
+}
+
+// ---------------------------------------------------------------- PixelTarget
+
+PixelTarget::PixelTarget(int width, int height) { Resize(width, height); }
+
+void PixelTarget::Resize(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
+  ResetClip();
+}
+
+Color PixelTarget::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  return UnpackColor(pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                             static_cast<std::size_t>(x)]);
+}
+
+void PixelTarget::Clear(Color color) {
+  const uint32_t packed = PackColor(color);
+  for (int y = clipY0_; y < clipY1_; ++y) {
+    uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    std::fill(row + clipX0_, row + clipX1_, packed);
+  }
+}
+
+void PixelTarget::SetClip(int x, int y, int width, int height) {
+  // Worked out in 64 bits: a huge rectangle must not wrap around.
+  clipX0_ = static_cast<int>(std::clamp<int64_t>(x, 0, width_));
+  clipY0_ = static_cast<int>(std::clamp<int64_t>(y, 0, height_));
+  clipX1_ = static_cast<int>(std::clamp<int64_t>(int64_t{x} + std::max(width, 0), clipX0_, width_));
+  clipY1_ =
+      static_cast<int>(std::clamp<int64_t>(int64_t{y} + std::max(height, 0), clipY0_, height_));
+}
+
+void PixelTarget::ResetClip() {
+  clipX0_ = 0;
+  clipY0_ = 0;
+  clipX1_ = width_;
+  clipY1_ = height_;
+}
+
+void PixelTarget::FillRect(float x, float y, float width, float height, Color color) {
+  if (!(width > 0) || !(height > 0)) return;
+  const int x0 = std::max(PixelEdge(x), clipX0_), x1 = std::min(PixelEdge(x + width), clipX1_);
+  const int y0 = std::max(PixelEdge(y), clipY0_), y1 = std::min(PixelEdge(y + height), clipY1_);
+  const uint32_t packed = PackColor(color);
+  const uint32_t a = packed >> 24;
+  if (x0 >= x1 || y0 >= y1 || a == 0) return;
+  for (int row = y0; row < y1; ++row)
+    FillSpan(pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_), x0,
+             x1, packed & 255, (packed >> 8) & 255, (packed >> 16) & 255, a);
+}
+
+void PixelTarget::DrawTexture(float x, float y, float width, float height, const Texture2D& texture,
+                              Color tint, Vector2 uvMin, Vector2 uvMax) {
+  if (!(width > 0) || !(height > 0)) return;
+  const Sampler sampler = SamplerOf(&texture);
+  if (sampler.pixels == nullptr) return;
+  const int x0 = std::max(PixelEdge(x), clipX0_), x1 = std::min(PixelEdge(x + width), clipX1_);
+  const int y0 = std::max(PixelEdge(y), clipY0_), y1 = std::min(PixelEdge(y + height), clipY1_);
+  if (x0 >= x1 || y0 >= y1) return;
+
+  // Texel coordinates (16.16) at the first pixel centre and their step per pixel.
+  const double texelsX = static_cast<double>(sampler.width) * 65536.0;
+  const double texelsY = static_cast<double>(sampler.height) * 65536.0;
+  const double duPerPixel = (static_cast<double>(uvMax.x) - uvMin.x) / width * texelsX;
+  const double dvPerPixel = (static_cast<double>(uvMax.y) - uvMin.y) / height * texelsY;
+  const double u0 = uvMin.x * texelsX + (x0 + 0.5 - x) * duPerPixel;
+  const double v0 = uvMin.y * texelsY + (y0 + 0.5 - y) * dvPerPixel;
+
+  const Multiplier m{ToMultiplier(tint.r), ToMultiplier(tint.g), ToMultiplier(tint.b),
+                     ToMultiplier(tint.a)};
+  if (m.a == 0) return;
+  const int64_t du = ToFixed(duPerPixel);
+  const int64_t u = ToFixed(u0);
+  for (int row = y0; row < y1; ++row) {
+    uint32_t* out =
+        pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+    const int64_t v = ToFixed(v0 + (row - y0) * dvPerPixel);
+    if (sampler.bilinear)
+      TextureRow<true>(out, x0, x1, sampler, u, du, v, m);
+    else
+      TextureRow<false>(out, x0, x1, sampler, u, du, v, m);
+  }
+}
+
+void PixelTarget::DrawTriangles(std::span<const RasterVertex> vertices,
+                                std::span<const uint32_t> indices, const Texture2D* texture) {
+  if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
+  const Sampler sampler = SamplerOf(texture);
+  const bool textured = sampler.pixels != nullptr;
+
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() ||
+        indices[t + 2] >= vertices.size())
+      continue;
+    const RasterVertex* v[3] = {&vertices[indices[t]], &vertices[indices[t + 1]],
+                                &vertices[indices[t + 2]]};
+    int64_t px[3], py[3];
+    bool usable = true;
+    for (int i = 0; i < 3; ++i) {
+      const Vector2 p = v[i]->position;
+      if (!(std::fabs(p.x) < kMaxCoordinate) || !(std::fabs(p.y) < kMaxCoordinate)) usable = false;
+      px[i] = std::llround(static_cast<double>(p.x) * kSub);
+      py[i] = std::llround(static_cast<double>(p.y) * kSub);
+    }
+    if (!usable) continue;
+    int64_t area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
+    if (area == 0) continue;
+    if (area < 0) {  // either winding draws: turn it round
+      std::swap(v[1], v[2]);
+      std::swap(px[1], px[2]);
+      std::swap(py[1], py[2]);
+      area = -area;
+    }
+    // e[0] is opposite vertex 0 (weights vertex 0), and so on.
+    const Edge e[3] = {MakeEdge(px[1], py[1], px[2], py[2]), MakeEdge(px[2], py[2], px[0], py[0]),
+                       MakeEdge(px[0], py[0], px[1], py[1])};
+
+    const int64_t minY = std::min({py[0], py[1], py[2]}), maxY = std::max({py[0], py[1], py[2]});
+    const int64_t minX = std::min({px[0], px[1], px[2]}), maxX = std::max({px[0], px[1], px[2]});
+    const int rowBegin = static_cast<int>(std::max<int64_t>(clipY0_, FloorDiv(minY, kSub)));
+    const int rowEnd = static_cast<int>(std::min<int64_t>(clipY1_, CeilDiv(maxY, kSub) + 1));
+    const int colBegin = static_cast<int>(std::max<int64_t>(clipX0_, FloorDiv(minX, kSub)));
+    const int colEnd = static_cast<int>(std::min<int64_t>(clipX1_, CeilDiv(maxX, kSub) + 1));
+    if (rowBegin >= rowEnd || colBegin >= colEnd) continue;
+
+    // Attributes are planes over the pixel grid: value = sum(E_i * attribute_i) / area.
+    const double inverseArea = 1.0 / static_cast<double>(area);
+    auto plane = [&](auto get, double scale) {
+      Plane p{0, 0, 0};
+      for (int i = 0; i < 3; ++i) {
+        const double value = get(*v[i]) * scale * inverseArea;
+        p.dx += static_cast<double>(e[i].a * kSub) * value;
+        p.dy += static_cast<double>(e[i].b * kSub) * value;
+        p.base += static_cast<double>(e[i].a * (kSub / 2) + e[i].b * (kSub / 2) + e[i].c) * value;
+      }
+      return p;
+    };
+    auto clampedColor = [](float c) {
+      return static_cast<double>(std::clamp(c, 0.0f, kMaxMultiplier));
+    };
+    constexpr double kColorScale = 256.0 * 65536.0;  // 8.8 multipliers in 16.16
+    const Plane r3 =
+        plane([&](const RasterVertex& x) { return clampedColor(x.color.r); }, kColorScale);
+    const Plane g3 =
+        plane([&](const RasterVertex& x) { return clampedColor(x.color.g); }, kColorScale);
+    const Plane b3 =
+        plane([&](const RasterVertex& x) { return clampedColor(x.color.b); }, kColorScale);
+    const Plane a3 =
+        plane([&](const RasterVertex& x) { return clampedColor(x.color.a); }, kColorScale);
+    if (!(v[0]->color.a > 0) && !(v[1]->color.a > 0) && !(v[2]->color.a > 0)) continue;
+    Plane u3{0, 0, 0}, v3{0, 0, 0};
+    if (textured) {
+      u3 = plane([](const RasterVertex& x) { return static_cast<double>(x.uv.x); },
+                 sampler.width * 65536.0);
+      v3 = plane([](const RasterVertex& x) { return static_cast<double>(x.uv.y); },
+                 sampler.height * 65536.0);
+    }
+    const double dR = r3.dx, dG = g3.dx, dB = b3.dx, dA = a3.dx, dU = u3.dx, dV = v3.dx;
+    const bool sameColor = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
+    // A colour that changes only from row to row (a vertical gradient) fills its spans flat.
+    constexpr double kFlat = 1e-3;  // well under one step of the 8-bit result across a frame
+    const bool flatAcross = sameColor || (std::fabs(dR) < kFlat && std::fabs(dG) < kFlat &&
+                                          std::fabs(dB) < kFlat && std::fabs(dA) < kFlat);
+    const SpanFunction span = PickSpan(textured, sampler.bilinear, !flatAcross);
+    const Color flat = v[0]->color;
+
+    int64_t steps[3];
+    double inverseSteps[3];
+    for (int i = 0; i < 3; ++i) {
+      steps[i] = e[i].a * kSub;
+      inverseSteps[i] = steps[i] != 0 ? 1.0 / static_cast<double>(std::abs(steps[i])) : 0.0;
+    }
+    // What stays the same on every row of the triangle.
+    SpanState perTriangle{};
+    if (sameColor) {
+      perTriangle.r = int64_t{ToMultiplier(flat.r)} << 16;
+      perTriangle.g = int64_t{ToMultiplier(flat.g)} << 16;
+      perTriangle.b = int64_t{ToMultiplier(flat.b)} << 16;
+      perTriangle.a = int64_t{ToMultiplier(flat.a)} << 16;
+    } else {
+      perTriangle.dr = ToFixed(dR);
+      perTriangle.dg = ToFixed(dG);
+      perTriangle.db = ToFixed(dB);
+      perTriangle.da = ToFixed(dA);
+    }
+    if (textured) {
+      perTriangle.du = ToFixed(dU);
+      perTriangle.dv = ToFixed(dV);
+    }
+    // Flat rows round to whole multiplier steps; stepped ones keep the fraction.
+    const double roundFlat = flatAcross ? 32768.0 : 0.0;
+    const uint32_t flatPacked = PackColor(flat);
+
+    // Narrow triangles (the usual mesh piece) test each pixel of the row, stepping the edge
+    // values; wide ones find the span's ends directly.
+    constexpr int kNarrow = 24;
+    const bool narrow = colEnd - colBegin <= kNarrow;
+    int64_t rowStart[3];  // edge values (with bias) at the first column's centre, this row
+    for (int i = 0; i < 3; ++i)
+      rowStart[i] =
+          e[i].At(int64_t{colBegin} * kSub + kSub / 2, int64_t{rowBegin} * kSub + kSub / 2) +
+          e[i].bias;
+    for (int row = rowBegin; row < rowEnd; ++row) {
+      int64_t lo = colBegin, hi = colEnd - 1;
+      if (narrow) {
+        int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
+        int64_t c = colBegin;
+        while (c < colEnd && (e0 | e1 | e2) < 0) {
+          e0 += steps[0];
+          e1 += steps[1];
+          e2 += steps[2];
+          ++c;
+        }
+        lo = c;
+        while (c < colEnd && (e0 | e1 | e2) >= 0) {
+          e0 += steps[0];
+          e1 += steps[1];
+          e2 += steps[2];
+          ++c;
+        }
+        hi = c - 1;
+      } else {
+        for (int i = 0; i < 3 && lo <= hi; ++i) {
+          const int64_t first = rowStart[i] - steps[i] * colBegin;  // at column 0
+          if (steps[i] > 0)
+            lo = FirstInside(steps[i], first, inverseSteps[i], lo, hi);
+          else if (steps[i] < 0)
+            hi = LastInside(steps[i], first, inverseSteps[i], lo, hi);
+          else if (first < 0)
+            hi = lo - 1;
+        }
+      }
+      for (int i = 0; i < 3; ++i) rowStart[i] += e[i].b * kSub;
+      if (lo > hi) continue;
+      uint32_t* pixels =
+          pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+      const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi) + 1;
+      auto at = [&](const Plane& p) { return p.At(lo, row); };
+      SpanState s = perTriangle;
+      if (!sameColor) {
+        s.r = ToFixed(at(r3) + roundFlat);
+        s.g = ToFixed(at(g3) + roundFlat);
+        s.b = ToFixed(at(b3) + roundFlat);
+        s.a = ToFixed(at(a3) + roundFlat);
+      }
+      if (!textured && flatAcross) {
+        // Untextured flat spans: the byte colour straight away.
+        if (sameColor) {
+          FillSpan(pixels, x0, x1, flatPacked & 255, (flatPacked >> 8) & 255,
+                   (flatPacked >> 16) & 255, flatPacked >> 24);
+        } else {
+          auto byteOf = [](int64_t m) {
+            const int64_t q = std::clamp<int64_t>(m >> 16, 0, 1024);
+            return std::min<uint32_t>(255, (255u * static_cast<uint32_t>(q) + 128) >> 8);
+          };
+          FillSpan(pixels, x0, x1, byteOf(s.r), byteOf(s.g), byteOf(s.b), byteOf(s.a));
+        }
+        continue;
+      }
+      if (textured) {
+        s.u = ToFixed(at(u3));
+        s.v = ToFixed(at(v3));
+      }
+      span(pixels, x0, x1, s, sampler);
+    }
+  }
+}
+
+}  // namespace Engine

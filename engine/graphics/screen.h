@@ -1,0 +1,20 @@
+#pragma once
+/// The screen: the size in pixels of the frame the cameras and the UI draw, as the window (or a
+/// headless run) has it now.
+
+namespace Engine {
+
+class Screen {
+ public:
+  [[nodiscard]] static int Width();
+  [[nodiscard]] static int Height();
+  /// Set by the backend (the window's size in pixels); 1280×720 until then. Sizes below 1
+  /// are refused with a logged error and the previous resolution kept.
+  static void SetResolution(int width, int height);
+  /// Dots per inch of the display; 96 where the platform does not tell.
+  [[nodiscard]] static float Dpi();
+  /// Set by the backend; values of 0 or less are ignored.
+  static void SetDpi(float dpi);
+};
+
+}  // namespace Engine

@@ -1,0 +1,259 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/raster.h"
+#include "engine/graphics/screen.h"
+#include "engine/serialization/field_visitor.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace Engine {
+namespace {
+
+std::vector<Ref<Canvas>> gEnabled;
+uint64_t gNextSerial = 0;
+
+void Forget(const Canvas* canvas) {
+  std::erase_if(gEnabled, [canvas](const Ref<Canvas>& ref) {
+    Canvas* target = ref.Get();
+    return target == nullptr || target == canvas;
+  });
+}
+
+void CollectGraphics(const SceneObject& object, std::vector<Graphic*>& out) {
+  if (!object.ActiveInHierarchy()) return;
+  for (Graphic* graphic : object.GetComponents<Graphic>()) {
+    if (graphic->IsActiveAndEnabled()) out.push_back(graphic);
+  }
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectGraphics(*object.Child(i), out);
+}
+
+void LayOutChildren(const SceneObject& object) {
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+    const SceneObject& child = *object.Child(i);
+    if (const auto* rect = dynamic_cast<const RectTransform*>(child.GetTransform()))
+      rect->UpdateLayout();
+    LayOutChildren(child);
+  }
+}
+
+}  // namespace
+
+Camera* Canvas::WorldCamera() const { return worldCamera_.Get(); }
+
+void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
+
+Camera* Canvas::ViewCamera() const {
+  const Canvas* root = RootCanvas();
+  switch (root->renderMode_) {
+    case RenderMode::ScreenSpaceOverlay:
+      return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+      return root->worldCamera_.Get();  // without one it stays an overlay
+    case RenderMode::WorldSpace:
+      return root->worldCamera_ ? root->worldCamera_.Get() : Camera::Main();
+  }
+  return nullptr;
+}
+
+void Canvas::SetScaleFactor(float factor) {
+  if (!(factor > 0) || !std::isfinite(factor)) {
+    Log::Error("Canvas \"" + Name() + "\" was given the scale factor " + std::to_string(factor) +
+               "; it must be a positive number. Keeping " + std::to_string(scaleFactor_) + ".");
+    return;
+  }
+  scaleFactor_ = factor;
+}
+
+Canvas* Canvas::RootCanvas() const {
+  Canvas* root = const_cast<Canvas*>(this);
+  for (SceneObject* o = GetSceneObject() ? GetSceneObject()->Parent() : nullptr; o != nullptr;
+       o = o->Parent()) {
+    if (Canvas* c = o->GetComponent<Canvas>(); c != nullptr && c->Enabled()) root = c;
+  }
+  return root;
+}
+
+Camera* Canvas::EventCamera() const {
+  const Canvas* root = RootCanvas();
+  if (root->renderMode_ == RenderMode::ScreenSpaceOverlay) return nullptr;
+  return root->ViewCamera();
+}
+
+bool Canvas::WorldToScreen(Vector3 world, Vector2& screen) const {
+  const Camera* camera = ViewCamera();
+  if (camera == nullptr) {
+    screen = world.XY();
+    return true;
+  }
+  const Vector3 point = camera->WorldToScreenPoint(world);
+  screen = point.XY();
+  return point.z >= 0;
+}
+
+bool Canvas::ScreenRay(Vector2 screen, Vector3& origin, Vector3& direction) const {
+  const Camera* camera = ViewCamera();
+  if (camera == nullptr) {
+    if (RootCanvas()->renderMode_ == RenderMode::WorldSpace) return false;
+    origin = {screen.x, screen.y, -1};
+    direction = {0, 0, 1};
+    return true;
+  }
+  // Two depths along the same screen point give the line of sight for either projection.
+  const Vector3 near = camera->ScreenToWorldPoint({screen.x, screen.y, 1});
+  const Vector3 far = camera->ScreenToWorldPoint({screen.x, screen.y, 2});
+  const Vector3 along = far - near;
+  if (along.SqrMagnitude() <= 0) return false;
+  direction = along.Normalized();
+  origin = near - direction;
+  return true;
+}
+
+void Canvas::PlaceRoot(RectTransform& rect) {
+  if (CanvasScaler* scaler = GetComponent<CanvasScaler>();
+      scaler != nullptr && scaler->IsActiveAndEnabled())
+    scaler->Apply();
+  if (renderMode_ == RenderMode::WorldSpace) {
+    rect.ApplyLayout();  // placed by its own transform, sized by its own rectangle
+    return;
+  }
+  const float width = static_cast<float>(Screen::Width());
+  const float height = static_cast<float>(Screen::Height());
+  const float s = scaleFactor_;
+  rect.anchorMin_ = rect.anchorMax_ = {0, 0};
+  rect.sizeDelta_ = {width / s, height / s};
+  rect.anchoredPosition_ = {};
+  rect.placed_ = false;
+  const Vector2 pivot = rect.pivot_;
+  if (const Camera* camera = ViewCamera(); camera != nullptr && camera->GetTransform() != nullptr) {
+    // The plane fills the camera's view at the plane distance; one pixel there is `unit`.
+    const float d = planeDistance_;
+    const Vector3 center = camera->ScreenToWorldPoint({width / 2, height / 2, d});
+    const Vector3 right = camera->ScreenToWorldPoint({width / 2 + 1, height / 2, d}) - center;
+    const Vector3 up = camera->ScreenToWorldPoint({width / 2, height / 2 + 1, d}) - center;
+    const float unit = right.Magnitude();
+    const Vector3 placed =
+        center + right * ((pivot.x - 0.5f) * width) + up * ((pivot.y - 0.5f) * height);
+    rect.SetPositionAndRotation(placed, camera->GetTransform()->Rotation());
+    const Vector3 parentScale =
+        rect.Parent() != nullptr ? rect.Parent()->LossyScale() : Vector3::One();
+    rect.SetLocalScale(
+        {unit * s / parentScale.x, unit * s / parentScale.y, unit * s / parentScale.z});
+    return;
+  }
+  // An overlay's world units are screen pixels, so its elements' positions read as pixels.
+  rect.SetPositionAndRotation({width * pivot.x, height * pivot.y, 0}, Quaternion::Identity());
+  const Vector3 parentScale =
+      rect.Parent() != nullptr ? rect.Parent()->LossyScale() : Vector3::One();
+  rect.SetLocalScale({s / parentScale.x, s / parentScale.y, 1 / parentScale.z});
+}
+
+void Canvas::UpdateCanvasLayout() {
+  SceneObject* owner = GetSceneObject();
+  if (owner == nullptr) return;
+  if (auto* rect = dynamic_cast<RectTransform*>(owner->GetTransform())) PlaceRoot(*rect);
+  LayOutChildren(*owner);
+}
+
+std::vector<Canvas*> Canvas::ActiveRootCanvases() {
+  std::vector<Canvas*> canvases;
+  for (const Ref<Canvas>& ref : gEnabled) {
+    Canvas* c = ref.Get();
+    if (c != nullptr && c->IsActiveAndEnabled() && c->IsRootCanvas()) canvases.push_back(c);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    const bool aOverlay = a->renderMode_ == RenderMode::ScreenSpaceOverlay;
+    const bool bOverlay = b->renderMode_ == RenderMode::ScreenSpaceOverlay;
+    if (aOverlay != bOverlay) return bOverlay;
+    if (a->sortingOrder_ != b->sortingOrder_) return a->sortingOrder_ < b->sortingOrder_;
+    return a->enableSerial_ < b->enableSerial_;
+  });
+  return canvases;
+}
+
+void Canvas::ForceUpdateCanvases() {
+  for (Canvas* canvas : ActiveRootCanvases()) canvas->UpdateCanvasLayout();
+}
+
+std::vector<Graphic*> Canvas::DrawnGraphics() const {
+  std::vector<Graphic*> graphics;
+  if (const SceneObject* owner = GetSceneObject()) CollectGraphics(*owner, graphics);
+  return graphics;
+}
+
+void Canvas::DrawAll(PixelTarget& target) {
+  ForceUpdateCanvases();
+  Selectable::RefreshAllTints();
+  for (Canvas* canvas : ActiveRootCanvases()) {
+    for (Graphic* graphic : canvas->DrawnGraphics()) {
+      const RectTransform* rect = graphic->GetRectTransform();
+      SceneObject* owner = graphic->GetSceneObject();
+      if (rect == nullptr || owner == nullptr) continue;
+      const float alpha = CanvasGroup::GroupAlpha(*owner);
+      if (alpha <= 0) continue;
+      UiPainter painter(target, *canvas, *rect, alpha);
+      try {
+        graphic->OnDraw(painter);
+      } catch (const std::exception& e) {
+        Log::Error("Drawing \"" + owner->Name() + "\" failed: " + e.what());
+      }
+    }
+  }
+}
+
+void Canvas::OnEnable() {
+  // The UI draws over the cameras' picture; one pass serves every canvas of every run.
+  static const int pass = Graphics::AddOverlayPass(100, [](PixelTarget& frame) { DrawAll(frame); });
+  (void)pass;
+  Forget(this);
+  enableSerial_ = ++gNextSerial;
+  gEnabled.emplace_back(this);
+}
+
+void Canvas::OnDisable() { Forget(this); }
+
+void Canvas::Serialize(FieldVisitor& v) {
+  Field(v, "renderMode", renderMode_);
+  Field(v, "worldCamera", worldCamera_);
+  Field(v, "planeDistance", planeDistance_);
+  Field(v, "sortingOrder", sortingOrder_);
+  Field(v, "scaleFactor", scaleFactor_);
+}
+
+// ---------------------------------------------------------------- CanvasScaler
+
+float CanvasScaler::FactorFor(float width, float height) const {
+  if (UiScaleMode == ScaleMode::ConstantPixelSize) return ScaleFactor;
+  if (!(ReferenceResolution.x > 0) || !(ReferenceResolution.y > 0) || !(width > 0) || !(height > 0))
+    return 1;
+  // Blending the logarithms keeps a 2x wider and 2x lower screen at the same scale at 0.5.
+  const float logWidth = std::log2(width / ReferenceResolution.x);
+  const float logHeight = std::log2(height / ReferenceResolution.y);
+  const float match = Mathf::Clamp01(MatchWidthOrHeight);
+  return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+void CanvasScaler::Apply() {
+  Canvas* canvas = GetComponent<Canvas>();
+  if (canvas == nullptr || canvas->GetRenderMode() == RenderMode::WorldSpace) return;
+  const float factor =
+      FactorFor(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+  if (factor > 0 && std::isfinite(factor) && factor != canvas->ScaleFactor())
+    canvas->SetScaleFactor(factor);
+}
+
+void CanvasScaler::Serialize(FieldVisitor& v) {
+  Field(v, "uiScaleMode", UiScaleMode);
+  Field(v, "scaleFactor", ScaleFactor);
+  Field(v, "referenceResolution", ReferenceResolution);
+  Field(v, "matchWidthOrHeight", MatchWidthOrHeight);
+}
+
+}  // namespace Engine

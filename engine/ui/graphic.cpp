@@ -1,0 +1,136 @@
+#include "engine/ui/graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/graphics/raster.h"
+#include "engine/graphics/texture2d.h"
+#include "engine/serialization/field_visitor.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+
+namespace Engine {
+
+// ---------------------------------------------------------------- UiPainter
+
+UiPainter::UiPainter(PixelTarget& target, const Canvas& canvas, const RectTransform& rect,
+                     float alpha)
+    : target_(target), canvas_(canvas), rect_(rect), alpha_(alpha) {
+  Vector2 origin, unitX;
+  const Matrix4x4& m = rect_.LocalToWorldMatrix();
+  if (canvas_.WorldToScreen(m.MultiplyPoint({0, 0, 0}), origin) &&
+      canvas_.WorldToScreen(m.MultiplyPoint({1, 0, 0}), unitX))
+    pixelScale_ = std::max(1e-3f, (unitX - origin).Magnitude());
+}
+
+bool UiPainter::Corners(const LayoutRect& local, Vector2 (&pixels)[4]) const {
+  const Matrix4x4& m = rect_.LocalToWorldMatrix();
+  const Vector3 corners[4] = {{local.x, local.y, 0},
+                              {local.x, local.y + local.height, 0},
+                              {local.x + local.width, local.y + local.height, 0},
+                              {local.x + local.width, local.y, 0}};
+  const float height = static_cast<float>(target_.Height());
+  for (int i = 0; i < 4; ++i) {
+    Vector2 screen;
+    if (!canvas_.WorldToScreen(m.MultiplyPoint(corners[i]), screen)) return false;
+    pixels[i] = {screen.x, height - screen.y};  // the target counts rows from the top
+  }
+  return true;
+}
+
+void UiPainter::FillRect(const LayoutRect& local, Color color) {
+  color.a *= alpha_;
+  if (color.a <= 0) return;
+  Vector2 p[4];
+  if (!Corners(local, p)) return;
+  const RasterVertex vertices[4] = {
+      {p[0], {0, 1}, color}, {p[1], {0, 0}, color}, {p[2], {1, 0}, color}, {p[3], {1, 1}, color}};
+  const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+  target_.DrawTriangles(vertices, indices, nullptr);
+}
+
+void UiPainter::DrawTexture(const LayoutRect& local, const Texture2D& texture, Color tint,
+                            Vector2 uvMin, Vector2 uvMax) {
+  tint.a *= alpha_;
+  if (tint.a <= 0) return;
+  Vector2 p[4];
+  if (!Corners(local, p)) return;
+  // Texture rows start at the top, so the rectangle's bottom edge reads the uv's bottom row.
+  const RasterVertex vertices[4] = {{p[0], {uvMin.x, uvMax.y}, tint},
+                                    {p[1], {uvMin.x, uvMin.y}, tint},
+                                    {p[2], {uvMax.x, uvMin.y}, tint},
+                                    {p[3], {uvMax.x, uvMax.y}, tint}};
+  const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+  target_.DrawTriangles(vertices, indices, &texture);
+}
+
+// ---------------------------------------------------------------- Graphic
+
+Canvas* Graphic::GetCanvas() const {
+  Canvas* canvas = GetComponentInParent<Canvas>();
+  return canvas != nullptr ? canvas->RootCanvas() : nullptr;
+}
+
+RectTransform* Graphic::GetRectTransform() const {
+  return dynamic_cast<RectTransform*>(GetTransform());
+}
+
+bool Graphic::Raycast(Vector2 screenPosition) const {
+  const RectTransform* rect = GetRectTransform();
+  Canvas* canvas = GetCanvas();
+  if (rect == nullptr || canvas == nullptr) return false;
+  if (!rect->ContainsScreenPoint(screenPosition)) return false;
+  Camera* camera = canvas->EventCamera();
+  for (const SceneObject* o = GetSceneObject(); o != nullptr; o = o->Parent()) {
+    for (const auto& component : o->Components()) {
+      auto* filter = dynamic_cast<IRaycastFilter*>(component.get());
+      if (filter != nullptr && component->IsActiveAndEnabled() &&
+          !filter->IsRaycastLocationValid(screenPosition, camera))
+        return false;
+    }
+    if (o->GetComponent<Canvas>() == canvas) break;
+  }
+  return true;
+}
+
+void Graphic::Serialize(FieldVisitor& v) {
+  Field(v, "color", color_);
+  Field(v, "raycastTarget", raycastTarget_);
+}
+
+// ---------------------------------------------------------------- Image
+
+void Image::OnDraw(UiPainter& painter) {
+  const RectTransform* rect = GetRectTransform();
+  if (rect == nullptr) return;
+  LayoutRect area = rect->Rect();
+  const Sprite* sprite = GetSprite();
+  Color color = DrawColor();
+  if (sprite != nullptr) color = color * sprite->Tint;
+  if (sprite != nullptr && preserveAspect_ && sprite->Size.x > 0 && sprite->Size.y > 0 &&
+      area.width > 0 && area.height > 0) {
+    const float aspect = sprite->Size.x / sprite->Size.y;
+    const Vector2 center = area.Center();
+    if (area.width / area.height > aspect) {
+      area.width = area.height * aspect;
+    } else {
+      area.height = area.width / aspect;
+    }
+    area.x = center.x - area.width / 2;
+    area.y = center.y - area.height / 2;
+  }
+  if (sprite != nullptr && sprite->Texture) {
+    painter.DrawTexture(area, *sprite->Texture, color);
+  } else {
+    painter.FillRect(area, color);
+  }
+}
+
+void Image::Serialize(FieldVisitor& v) {
+  Graphic::Serialize(v);
+  Field(v, "sprite", sprite_);
+  Field(v, "preserveAspect", preserveAspect_);
+}
+
+}  // namespace Engine

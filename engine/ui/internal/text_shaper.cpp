@@ -1,0 +1,412 @@
+#include "engine/ui/internal/text_shaper.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/graphics/raster.h"
+#include "engine/graphics/texture2d.h"
+#include "engine/ui/html_color.h"
+
+namespace Engine::internal {
+namespace {
+
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+};
+
+/// Open fonts by face, pixel size and slant; closed when the engine shuts down.
+class FontLibrary final : public Subsystem {
+ public:
+  FontLibrary() {
+    ready_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+    if (!ready_) Log::Error(std::string("Text cannot be drawn: ") + TTF_GetError());
+    owns_ = ready_;
+  }
+  ~FontLibrary() override {
+    for (auto& [key, font] : fonts_) {
+      if (font != nullptr) TTF_CloseFont(font);
+    }
+    if (owns_) TTF_Quit();
+  }
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+  void Run(FramePhase) override {}
+
+  TTF_Font* Get(FontFace face, int size, bool italic) {
+    if (!ready_) return nullptr;
+    size = std::clamp(size, 1, 1024);
+    const auto key = std::make_tuple(face, size, italic);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const char* file = kFontFiles[static_cast<int>(face)];
+    TTF_Font* font = TTF_OpenFont(file, size);
+    if (font == nullptr && reported_.insert(face).second)
+      Log::Error(std::string("The font ") + file + " could not be opened (" + TTF_GetError() +
+                 "); install fonts-dejavu-core and fonts-wqy-microhei.");
+    if (font != nullptr && italic) TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
+    fonts_[key] = font;
+    return font;
+  }
+
+ private:
+  bool ready_ = false;
+  bool owns_ = false;
+  std::map<std::tuple<FontFace, int, bool>, TTF_Font*> fonts_;
+  std::set<FontFace> reported_;
+};
+
+FontLibrary& Fonts() { return Runtime::Get<FontLibrary>(); }
+
+/// Decodes one UTF-8 code point at `i`, advancing it; malformed bytes read as U+FFFD.
+uint32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = byte(i);
+  int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || i + static_cast<std::size_t>(length) > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  uint32_t cp = length == 1 ? c : c & (0xFF >> (length + 1));
+  for (int k = 1; k < length; ++k) {
+    const unsigned char next = byte(i + static_cast<std::size_t>(k));
+    if ((next & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  i += static_cast<std::size_t>(length);
+  return cp;
+}
+
+/// Lines may break before and after these scripts' characters, which use no spaces.
+bool IsIdeographic(uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
+struct Piece {
+  std::string text;
+  std::size_t span = 0;
+  FontFace face = FontFace::Regular;
+  bool space = false;  // a run of spaces: a break may follow
+  bool breakAfter = false;
+  bool lineFeed = false;
+  float width = 0;
+};
+
+int PixelSize(const TextSpan& span, const ShapeSettings& settings) {
+  return std::max(1, static_cast<int>(std::lround(span.size * settings.pixelScale)));
+}
+
+FontFace PreferredFace(const TextSpan& span, const ShapeSettings& settings) {
+  if (settings.cjkFace) return FontFace::Cjk;
+  return span.bold ? FontFace::Bold : FontFace::Regular;
+}
+
+FontFace FaceFor(uint32_t cp, FontFace preferred, int size, bool italic) {
+  if (cp < 0x80 || preferred == FontFace::Cjk) return preferred;
+  TTF_Font* font = Fonts().Get(preferred, size, italic);
+  if (font != nullptr && TTF_GlyphIsProvided32(font, cp)) return preferred;
+  TTF_Font* cjk = Fonts().Get(FontFace::Cjk, size, italic);
+  if (cjk != nullptr && TTF_GlyphIsProvided32(cjk, cp)) return FontFace::Cjk;
+  return preferred;
+}
+
+float TextWidth(TTF_Font* font, const std::string& text) {
+  int w = 0, h = 0;
+  if (font == nullptr || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+  return static_cast<float>(w);
+}
+
+/// Cuts the spans into pieces that never contain a break opportunity inside.
+std::vector<Piece> Cut(const std::vector<TextSpan>& spans, const ShapeSettings& settings) {
+  std::vector<Piece> pieces;
+  for (std::size_t s = 0; s < spans.size(); ++s) {
+    const TextSpan& span = spans[s];
+    const int size = PixelSize(span, settings);
+    const FontFace preferred = PreferredFace(span, settings);
+    std::size_t i = 0;
+    while (i < span.text.size()) {
+      const std::size_t start = i;
+      const uint32_t cp = NextCodePoint(span.text, i);
+      const std::string glyph = span.text.substr(start, i - start);
+      if (cp == '\n') {
+        pieces.push_back({"", s, preferred, false, true, true, 0});
+        continue;
+      }
+      if (cp == '\r') continue;
+      const bool space = cp == ' ' || cp == '\t' || cp == 0x3000;
+      const FontFace face = space ? preferred : FaceFor(cp, preferred, size, span.italic);
+      const bool ideographic = IsIdeographic(cp);
+      Piece* last = pieces.empty() ? nullptr : &pieces.back();
+      const bool joins = last != nullptr && !last->lineFeed && last->span == s &&
+                         last->face == face && last->space == space && !last->breakAfter &&
+                         !ideographic;
+      if (joins) {
+        last->text += space && cp == '\t' ? std::string(" ") : glyph;
+      } else {
+        if (ideographic && last != nullptr) last->breakAfter = true;
+        pieces.push_back({space && cp == '\t' ? std::string(" ") : glyph, s, face, space,
+                          space || ideographic, false, 0});
+      }
+    }
+  }
+  for (Piece& piece : pieces) {
+    const TextSpan& span = spans[piece.span];
+    piece.width =
+        TextWidth(Fonts().Get(piece.face, PixelSize(span, settings), span.italic), piece.text);
+  }
+  return pieces;
+}
+
+}  // namespace
+
+bool FontsAvailable() { return Fonts().Get(FontFace::Regular, 12, false) != nullptr; }
+
+std::vector<TextSpan> ParseRichText(std::string_view text, const TextSpan& base) {
+  std::vector<TextSpan> spans;
+  std::vector<TextSpan> stack{base};
+  std::vector<std::string> open;  // the tag names opened, to match their closing tags
+  std::string current;
+  auto flush = [&] {
+    if (current.empty()) return;
+    TextSpan span = stack.back();
+    span.text = std::move(current);
+    current.clear();
+    spans.push_back(std::move(span));
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '<') {
+      const std::size_t close = text.find('>', i);
+      if (close != std::string_view::npos) {
+        const std::string_view tag = text.substr(i + 1, close - i - 1);
+        TextSpan next = stack.back();
+        bool known = true;
+        std::string name;
+        if (tag == "b") {
+          next.bold = true;
+          name = "b";
+        } else if (tag == "i") {
+          next.italic = true;
+          name = "i";
+        } else if (tag.rfind("color=", 0) == 0) {
+          std::string_view value = tag.substr(6);
+          if (value.size() >= 2 && (value.front() == '"' || value.front() == '\''))
+            value = value.substr(1, value.size() - 2);
+          known = TryParseHtmlColor(value, next.color);
+          name = "color";
+        } else if (tag.rfind("size=", 0) == 0) {
+          std::string value(tag.substr(5));
+          char* end = nullptr;
+          const float size = std::strtof(value.c_str(), &end);
+          known = end != value.c_str() && size > 0 && std::isfinite(size);
+          if (known) next.size = size;
+          name = "size";
+        } else if (!tag.empty() && tag.front() == '/') {
+          const std::string_view closing = tag.substr(1);
+          if (!open.empty() && open.back() == closing) {
+            flush();
+            open.pop_back();
+            stack.pop_back();
+            i = close + 1;
+            continue;
+          }
+          known = false;
+        } else {
+          known = false;
+        }
+        if (known) {
+          flush();
+          stack.push_back(next);
+          open.push_back(name);
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    current += text[i];
+    ++i;
+  }
+  flush();
+  return spans;
+}
+
+ShapedText Shape(const std::vector<TextSpan>& spans, const ShapeSettings& settings) {
+  ShapedText shaped;
+  if (!FontsAvailable()) return shaped;
+  std::vector<Piece> pieces = Cut(spans, settings);
+  const bool wraps = settings.maxWidth > 0;
+
+  // Break into lines: a word (pieces up to a break opportunity) moves to the next line when it
+  // does not fit; a word wider than a whole line is cut between its characters.
+  std::vector<std::vector<Piece>> lines(1);
+  float lineWidth = 0;
+  std::size_t i = 0;
+  while (i < pieces.size()) {
+    if (pieces[i].lineFeed) {
+      lines.emplace_back();
+      lineWidth = 0;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    float wordWidth = 0;
+    while (end < pieces.size() && !pieces[end].lineFeed) {
+      wordWidth += pieces[end].space ? 0 : pieces[end].width;
+      if (pieces[end++].breakAfter) break;
+    }
+    const bool leadingSpace = pieces[i].space;
+    if (wraps && !leadingSpace && lineWidth > 0 && lineWidth + wordWidth > settings.maxWidth) {
+      lines.emplace_back();
+      lineWidth = 0;
+    }
+    for (std::size_t k = i; k < end; ++k) {
+      Piece piece = pieces[k];
+      if (piece.space && lineWidth == 0 && lines.size() > 1 && lines.back().empty()) continue;
+      if (wraps && !piece.space && piece.width > settings.maxWidth - lineWidth) {
+        // Too long for any line: place it character by character.
+        const TextSpan& span = spans[piece.span];
+        TTF_Font* font = Fonts().Get(piece.face, PixelSize(span, settings), span.italic);
+        std::size_t c = 0;
+        while (c < piece.text.size()) {
+          const std::size_t start = c;
+          NextCodePoint(piece.text, c);
+          Piece glyph = piece;
+          glyph.text = piece.text.substr(start, c - start);
+          glyph.width = TextWidth(font, glyph.text);
+          if (lineWidth > 0 && lineWidth + glyph.width > settings.maxWidth) {
+            lines.emplace_back();
+            lineWidth = 0;
+          }
+          lineWidth += glyph.width;
+          lines.back().push_back(std::move(glyph));
+        }
+        continue;
+      }
+      lineWidth += piece.width;
+      lines.back().push_back(std::move(piece));
+    }
+    i = end;
+  }
+
+  float top = 0;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    float ascent = 0;
+    float height = 0;
+    for (const Piece& piece : lines[l]) {
+      const TextSpan& span = spans[piece.span];
+      TTF_Font* font = Fonts().Get(piece.face, PixelSize(span, settings), span.italic);
+      if (font == nullptr) continue;
+      ascent = std::max(ascent, static_cast<float>(TTF_FontAscent(font)));
+      height = std::max(height, static_cast<float>(TTF_FontLineSkip(font)));
+    }
+    if (height == 0) {
+      // An empty line is as tall as the style it would have had.
+      const TextSpan& span = spans.empty() ? TextSpan{} : spans.front();
+      if (TTF_Font* font =
+              Fonts().Get(PreferredFace(span, settings), PixelSize(span, settings), span.italic)) {
+        height = static_cast<float>(TTF_FontLineSkip(font));
+      }
+    }
+    float x = 0;
+    float visible = 0;
+    for (const Piece& piece : lines[l]) {
+      const TextSpan& span = spans[piece.span];
+      TTF_Font* font = Fonts().Get(piece.face, PixelSize(span, settings), span.italic);
+      if (font != nullptr && !piece.text.empty()) {
+        GlyphRun run;
+        run.face = piece.face;
+        run.pixelSize = PixelSize(span, settings);
+        run.italic = span.italic;
+        run.text = piece.text;
+        run.color = span.color;
+        run.x = x;
+        run.top = top + ascent - static_cast<float>(TTF_FontAscent(font));
+        run.width = piece.width;
+        run.line = static_cast<int32_t>(l);
+        shaped.runs.push_back(std::move(run));
+      }
+      x += piece.width;
+      if (!piece.space) visible = x;
+    }
+    shaped.lineWidths.push_back(visible);
+    shaped.lineTops.push_back(top);
+    shaped.lineHeights.push_back(height);
+    shaped.width = std::max(shaped.width, visible);
+    top += height * (l + 1 < lines.size() ? settings.lineSpacing : 1.0f);
+  }
+  shaped.height = top;
+  return shaped;
+}
+
+float MeasureLine(std::string_view text, const TextSpan& style, const ShapeSettings& settings) {
+  TextSpan span = style;
+  span.text = std::string(text);
+  ShapeSettings single = settings;
+  single.maxWidth = 0;
+  float width = 0;
+  for (const Piece& piece : Cut({span}, single)) width += piece.width;
+  return width;
+}
+
+void Render(const ShapedText& text, const std::vector<float>& lineOffsets, float offsetY,
+            Texture2D& texture) {
+  const int width = texture.Width();
+  const int height = texture.Height();
+  std::span<uint32_t> pixels = texture.Pixels();
+  for (const GlyphRun& run : text.runs) {
+    TTF_Font* font = Fonts().Get(run.face, run.pixelSize, run.italic);
+    if (font == nullptr) continue;
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, run.text.c_str(), {255, 255, 255, 255});
+    if (rendered == nullptr) continue;
+    SDL_Surface* surface = rendered;
+    if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(rendered);
+      if (surface == nullptr) continue;
+    }
+    const float shift =
+        static_cast<std::size_t>(run.line) < lineOffsets.size() ? lineOffsets[run.line] : 0;
+    const int left = static_cast<int>(std::lround(run.x + shift));
+    const int top = static_cast<int>(std::lround(run.top + offsetY));
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+      const int ty = top + y;
+      if (ty < 0 || ty >= height) continue;
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+      for (int x = 0; x < surface->w; ++x) {
+        const int tx = left + x;
+        if (tx < 0 || tx >= width) continue;
+        const float coverage = static_cast<float>(row[x] >> 24) / 255.0f;
+        if (coverage <= 0) continue;
+        uint32_t& out = pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(tx)];
+        const Color below = UnpackColor(out);
+        const float a = coverage * run.color.a;
+        const float outA = a + below.a * (1 - a);
+        if (outA <= 0) continue;
+        auto mix = [&](float src, float dst) { return (src * a + dst * below.a * (1 - a)) / outA; };
+        out = PackColor({mix(run.color.r, below.r), mix(run.color.g, below.g),
+                         mix(run.color.b, below.b), outA});
+      }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+  }
+}
+
+}  // namespace Engine::internal

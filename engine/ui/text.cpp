@@ -1,0 +1,184 @@
+#include "engine/ui/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/graphics/texture2d.h"
+#include "engine/serialization/field_visitor.h"
+#include "engine/ui/internal/text_shaper.h"
+
+namespace Engine {
+namespace {
+
+/// Everything that decides how the rendered picture looks.
+struct ShapeKey {
+  std::string text;
+  float fontSize = 0;
+  FontStyle style = FontStyle::Normal;
+  TextFont font = TextFont::Sans;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = false;
+  bool rich = false;
+  float lineSpacing = 1;
+  Color color;
+  int width = 0;
+  int height = 0;
+  float pixelScale = 0;
+  friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+};
+
+int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
+int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
+
+}  // namespace
+
+struct TextGraphic::Cache {
+  ShapeKey key;
+  std::unique_ptr<Texture2D> texture;
+};
+
+TextGraphic::TextGraphic(const TextGraphic& other)
+    : Graphic(other),
+      text_(other.text_),
+      fontSize_(other.fontSize_),
+      alignment_(other.alignment_),
+      wrap_(other.wrap_),
+      fontStyle_(other.fontStyle_),
+      font_(other.font_),
+      lineSpacing_(other.lineSpacing_) {}
+
+TextGraphic::TextGraphic() = default;
+TextGraphic::~TextGraphic() = default;
+
+void TextGraphic::SetFontSize(float size) { fontSize_ = size >= 1 ? size : 1; }
+
+namespace {
+
+std::vector<internal::TextSpan> SpansOf(std::string_view text, bool rich, Color color, float size,
+                                        FontStyle style) {
+  internal::TextSpan base;
+  base.color = color;
+  base.size = size;
+  base.bold = style == FontStyle::Bold || style == FontStyle::BoldAndItalic;
+  base.italic = style == FontStyle::Italic || style == FontStyle::BoldAndItalic;
+  if (rich) return internal::ParseRichText(text, base);
+  base.text = std::string(text);
+  return {base};
+}
+
+}  // namespace
+
+float TextGraphic::WrapWidth(float pixelScale) const {
+  if (!wrap_) return 0;
+  const RectTransform* rect = GetRectTransform();
+  return rect != nullptr ? std::max(1.0f, rect->Rect().width * pixelScale) : 0;
+}
+
+Vector2 TextGraphic::PreferredSize() const {
+  const auto spans = SpansOf(DisplayText(), SupportsRichText(), GetColor(), fontSize_, fontStyle_);
+  internal::ShapeSettings settings;
+  settings.cjkFace = font_ == TextFont::Cjk;
+  settings.lineSpacing = lineSpacing_;
+  const internal::ShapedText line = internal::Shape(spans, settings);
+  settings.maxWidth = WrapWidth(1);
+  const internal::ShapedText wrapped = internal::Shape(spans, settings);
+  return {line.width, wrapped.height};
+}
+
+int32_t TextGraphic::LineCount() const {
+  internal::ShapeSettings settings;
+  settings.cjkFace = font_ == TextFont::Cjk;
+  settings.maxWidth = WrapWidth(1);
+  const auto shaped = internal::Shape(
+      SpansOf(DisplayText(), SupportsRichText(), GetColor(), fontSize_, fontStyle_), settings);
+  return static_cast<int32_t>(shaped.lineWidths.size());
+}
+
+std::string TextGraphic::PlainText() const {
+  std::string plain;
+  for (const auto& span : SpansOf(text_, SupportsRichText(), GetColor(), fontSize_, fontStyle_))
+    plain += span.text;
+  return plain;
+}
+
+float TextGraphic::CaretX(int32_t index) const {
+  const std::string_view text = DisplayText();
+  std::size_t end = 0;
+  for (int32_t i = 0; i < index && end < text.size(); ++i) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  }
+  const auto spans = SpansOf({}, false, GetColor(), fontSize_, fontStyle_);
+  internal::ShapeSettings settings;
+  settings.cjkFace = font_ == TextFont::Cjk;
+  const float prefix = internal::MeasureLine(text.substr(0, end), spans.front(), settings);
+  const float total = internal::MeasureLine(text, spans.front(), settings);
+  const RectTransform* rect = GetRectTransform();
+  const LayoutRect r = rect != nullptr ? rect->Rect() : LayoutRect{};
+  switch (Column(alignment_)) {
+    case 1:
+      return r.Center().x - total / 2 + prefix;
+    case 2:
+      return r.x + r.width - total + prefix;
+    default:
+      return r.x + prefix;
+  }
+}
+
+void TextGraphic::OnDraw(UiPainter& painter) {
+  const RectTransform* rect = GetRectTransform();
+  if (rect == nullptr) return;
+  const LayoutRect area = rect->Rect();
+  const float scale = painter.PixelScale();
+  // The picture is made at the size it shows on screen, so glyphs stay crisp.
+  const int width = std::clamp(static_cast<int>(std::ceil(area.width * scale)), 0, 4096);
+  const int height = std::clamp(static_cast<int>(std::ceil(area.height * scale)), 0, 4096);
+  if (width == 0 || height == 0) return;
+  const std::string_view shown = DisplayText();
+  if (shown.empty()) return;
+
+  ShapeKey key{std::string(shown), fontSize_,    fontStyle_, font_, alignment_, wrap_,
+               SupportsRichText(), lineSpacing_, GetColor(), width, height,     scale};
+  if (!cache_ || !(cache_->key == key)) {
+    if (!cache_) cache_ = std::make_unique<Cache>();
+    if (!cache_->texture) cache_->texture = std::make_unique<Texture2D>(width, height);
+    cache_->texture->SetName(Name() + " text");
+    cache_->texture->SetFilter(FilterMode::Point);
+    cache_->texture->Resize(width, height);
+    internal::ShapeSettings settings;
+    settings.pixelScale = scale;
+    settings.maxWidth = wrap_ ? static_cast<float>(width) : 0;
+    settings.cjkFace = font_ == TextFont::Cjk;
+    settings.lineSpacing = lineSpacing_;
+    const internal::ShapedText shaped = internal::Shape(
+        SpansOf(shown, SupportsRichText(), GetColor(), fontSize_, fontStyle_), settings);
+    std::vector<float> offsets;
+    for (float lineWidth : shaped.lineWidths) {
+      const float room = static_cast<float>(width) - lineWidth;
+      offsets.push_back(Column(alignment_) == 0 ? 0 : (Column(alignment_) == 1 ? room / 2 : room));
+    }
+    const float roomY = static_cast<float>(height) - shaped.height;
+    const float offsetY = Row(alignment_) == 0 ? 0 : (Row(alignment_) == 1 ? roomY / 2 : roomY);
+    internal::Render(shaped, offsets, std::round(offsetY), *cache_->texture);
+    cache_->key = std::move(key);
+  }
+  painter.DrawTexture(area, *cache_->texture, Tint());
+}
+
+void TextGraphic::Serialize(FieldVisitor& v) {
+  Graphic::Serialize(v);
+  Field(v, "text", text_);
+  Field(v, "fontSize", fontSize_);
+  Field(v, "alignment", alignment_);
+  Field(v, "wrap", wrap_);
+  Field(v, "fontStyle", fontStyle_);
+  Field(v, "font", font_);
+  Field(v, "lineSpacing", lineSpacing_);
+}
+
+void Text::Serialize(FieldVisitor& v) {
+  TextGraphic::Serialize(v);
+  Field(v, "supportRichText", richText_);
+}
+
+}  // namespace Engine

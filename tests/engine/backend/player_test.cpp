@@ -1,0 +1,121 @@
+#include "engine/backend/player.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/raster.h"
+#include "engine/graphics/sprite.h"
+#include "engine/graphics/sprite_renderer.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Moves its object one world unit to the right every frame.
+class Walker : public Engine::Component {
+ public:
+  void Update() override {
+    GetTransform()->SetPosition(GetTransform()->Position() + Engine::Vector3{1, 0, 0});
+  }
+};
+
+/// A scene whose camera shows 9 units over the frame's height and a red block that walks
+/// right from the left edge.
+void BootWalkingBlock() {
+  Engine::SceneManager::CreateScene("Walk");
+  Engine::SceneObject* view = Engine::SceneObject::Create("Camera");
+  view->SetTag("MainCamera");
+  auto* camera = view->AddComponent<Engine::Camera>();
+  camera->SetOrthographicSize(4.5f);
+  camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
+  camera->SetBackgroundColor(Engine::Color::Black());
+  auto* block = Engine::AssetDatabase::Create<Engine::Sprite>("Block");
+  block->Tint = {1, 0, 0, 1};
+  Engine::SceneObject* walker = Engine::SceneObject::Create("Walker");
+  walker->GetTransform()->SetPosition({-8, 0, 0});
+  walker->AddComponent<Engine::SpriteRenderer>()->SetSprite(block);
+  walker->AddComponent<Walker>();
+}
+
+/// The leftmost column of red in a PNG, or -1.
+int FirstRedColumn(const fs::path& path, int& width, int& height) {
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+  if (pixels == nullptr) return -2;
+  int found = -1;
+  const int row = height / 2;
+  for (int x = 0; x < width && found < 0; ++x) {
+    const stbi_uc* p = pixels + (row * width + x) * 4;
+    if (p[0] == 255 && p[1] == 0 && p[2] == 0 && p[3] == 255) found = x;
+  }
+  stbi_image_free(pixels);
+  return found;
+}
+
+/// Fixture for `RunPlayer` headless: a scratch folder for the pictures.
+class Player : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "lifter-player-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+
+  fs::path folder;
+};
+
+TEST_F(Player, HeadlessRunsRenderTheFramesAndSaveScreenshots) {
+  Engine::PlayerOptions options;
+  options.headless = true;
+  options.frames = 4;
+  options.width = 160;
+  options.height = 90;
+  options.screenshotPath = (folder / "end" / "last.png").string();  // its folder is made
+  options.shotsFolder = (folder / "shots").string();
+  options.shotsEvery = 2;
+  ASSERT_EQ(Engine::RunPlayer(options, BootWalkingBlock), 0);
+
+  EXPECT_FALSE(fs::exists(folder / "shots" / "frame-000001.png"));
+  EXPECT_FALSE(fs::exists(folder / "shots" / "frame-000003.png"));
+  int width = 0, height = 0;
+  // The block starts at x = -8 and walks a unit (ten pixels) a frame, before the frame draws.
+  EXPECT_EQ(FirstRedColumn(folder / "shots" / "frame-000002.png", width, height), 15);
+  EXPECT_EQ(width, 160);
+  EXPECT_EQ(height, 90);
+  EXPECT_EQ(FirstRedColumn(folder / "shots" / "frame-000004.png", width, height), 35);
+  EXPECT_EQ(FirstRedColumn(folder / "end" / "last.png", width, height), 35);
+}
+
+TEST_F(Player, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  const fs::path blocker = folder / "file";
+  { std::ofstream(blocker) << "not a folder"; }
+  Engine::PlayerOptions options;
+  options.headless = true;
+  options.frames = 1;
+  options.width = 32;
+  options.height = 18;
+  options.screenshotPath = (blocker / "shot.png").string();
+  Engine::LogCapture log;
+  EXPECT_EQ(Engine::RunPlayer(options, BootWalkingBlock), 1);
+  EXPECT_FALSE(log.Errors().empty());
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "engine/ui/text.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/raster.h"
+#include "engine/ui/html_color.h"
+#include "engine/ui/rich_text_label.h"
+#include "ui_scene.h"
+
+namespace {
+
+class TextTest : public ::testing::Test {
+ protected:
+  Engine::Text* MakeText(const char* content, Engine::Vector2 size) {
+    Engine::SceneObject* object = ui.Element("Text", test::Centered({}, size), nullptr, false);
+    auto* text = object->AddComponent<Engine::Text>();
+    text->SetFontSize(20);
+    text->SetText(content);
+    return text;
+  }
+  test::UiScene ui{200, 100};
+};
+
+TEST_F(TextTest, WrapsToTheRectangleWidth) {
+  Engine::Text* text = MakeText("lift the bar higher and higher", {100, 100});
+  const Engine::Vector2 preferred = text->PreferredSize();
+  EXPECT_GT(preferred.x, 100);  // the line alone is wider than the rectangle
+  const int wrapped = text->LineCount();
+  EXPECT_GE(wrapped, 3);
+  text->SetWrapText(false);
+  EXPECT_EQ(text->LineCount(), 1);
+  text->SetText("one\ntwo");
+  EXPECT_EQ(text->LineCount(), 2);
+  text->SetText("abcdefghijklmnopqrstuvwxyzabcdefghijklmnop");  // one word wider than a line
+  text->SetWrapText(true);
+  EXPECT_GE(text->LineCount(), 2);
+}
+
+TEST_F(TextTest, MeasuresGrowWithTextSizeAndMarkup) {
+  Engine::Text* text = MakeText("Lift", {400, 100});
+  const float short_ = text->PreferredSize().x;
+  text->SetText("Lifter");
+  EXPECT_GT(text->PreferredSize().x, short_);
+  const float lineHeight = text->PreferredSize().y;
+  EXPECT_GT(lineHeight, 20 * 0.9f);
+  text->SetText("<size=40>Lift</size>");  // plain text shows the tag as written
+  EXPECT_GT(text->PreferredSize().x, 3 * short_);
+  text->SetSupportRichText(true);
+  EXPECT_GT(text->PreferredSize().y, 1.8f * lineHeight);
+  EXPECT_EQ(text->PlainText(), "Lift");
+  text->SetText("中文");  // drawn with the CJK font DejaVu lacks
+  EXPECT_GT(text->PreferredSize().x, 30);
+}
+
+TEST_F(TextTest, DrawsInsideItsRectangleOnly) {
+  Engine::Text* text = MakeText("Lift the bar higher", {80, 40});
+  text->SetColor({1, 0, 0, 1});
+  Engine::PixelTarget frame(200, 100);
+  Engine::Graphics::RenderFrame(frame);
+  // The rectangle is x 60..140, y 30..70 from the bottom: rows 30..70 from the top.
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      if (frame.GetPixel(x, y).r < 0.25f) continue;
+      (x >= 60 && x < 140 && y >= 30 && y < 70 ? inside : outside)++;
+    }
+  }
+  EXPECT_GT(inside, 50);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST(HtmlColorTest, ParsesHexAndNamesAndRejectsTheRest) {
+  Engine::Color c;
+  ASSERT_TRUE(Engine::TryParseHtmlColor("#FF000080", c));
+  EXPECT_EQ(c.r, 1);
+  EXPECT_NEAR(c.a, 128 / 255.0f, 1e-6f);
+  ASSERT_TRUE(Engine::TryParseHtmlColor("#0f0", c));
+  EXPECT_EQ(c, (Engine::Color{0, 1, 0, 1}));
+  ASSERT_TRUE(Engine::TryParseHtmlColor("Blue", c));
+  EXPECT_EQ(c, (Engine::Color{0, 0, 1, 1}));
+  for (const char* bad : {"", "#", "#12345", "#GG0000", "blurple", "FF0000"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(Engine::TryParseHtmlColor(bad, c));
+    EXPECT_EQ(c, (Engine::Color{0, 0, 1, 1}));  // left as it was
+  }
+}
+
+}  // namespace
