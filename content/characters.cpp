@@ -1,5 +1,7 @@
 #include "content/characters.h"
 
+#include "content/level_visuals.h"
+
 #include <array>
 #include <cmath>
 #include <memory>
@@ -519,6 +521,7 @@ void BuildLifterTemplate(Engine::AnimatorController* controller, Engine::Avatar*
         Engine::SceneObject::Create(std::string("Skin ") + style.name, root->GetTransform());
     auto* renderer = skin->AddComponent<Engine::SkinnedMeshRenderer>();
     renderer->SetSharedMesh(MakeSkinMesh(style));
+    renderer->SetSortingLayerName(SortingLayers::Characters);
     renderer->SetBones(boneRefs);
     renderer->BindToCurrentPose();
     auto* setter = skin->AddComponent<TheGame::BoneSetter>();
@@ -691,6 +694,8 @@ void BuildSpectatorTemplate() {
     auto* renderer = Engine::SceneObject::Create(part, root->GetTransform())
                          ->AddComponent<Engine::SkinnedMeshRenderer>();
     renderer->SetSharedMesh(SpectatorMesh(part, shirt));
+    renderer->SetSortingLayerName(SortingLayers::Crowd);
+    renderer->SetSortingOrder(shirt ? 10 : 11);
     renderer->SetBones({body, head, armL, armR});
     renderer->BindToCurrentPose();
     if (shirt) crowdMan->PaintMesh = renderer;

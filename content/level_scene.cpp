@@ -14,18 +14,24 @@
 #include "TheGame/roller.h"
 #include "TheGame/tapper.h"
 #include "content/characters.h"
+#include "content/level_input.h"
+#include "content/level_visuals.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/object_template.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/graphics/camera.h"
 #include "engine/graphics/global_light2d.h"
 #include "engine/graphics/particle_system.h"
+#include "engine/graphics/particle_system_renderer.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
 #include "engine/serialization/json_serializer.h"
+#include "engine/ui/selectable.h"
 
 namespace Content {
 namespace {
@@ -65,6 +71,14 @@ void BuildStage() {
   stage->SetLayer(Layers::Stage);
   stage->AddComponent<Engine::BoxCollider2D>(
       Engine::BoxCollider2DSettings{.size = {40, 2}, .offset = {0, -1}});
+  DressStage(stage->GetTransform());
+
+  Engine::SceneObject* view = Place("Main Camera", {0, 1.3f, -10});
+  view->SetTag("MainCamera");
+  auto* camera = view->AddComponent<Engine::Camera>();
+  camera->SetClearFlags(Engine::CameraClearFlags::Skybox);
+  camera->SetBackgroundColor({0.55f, 0.75f, 0.92f});
+  view->AddComponent<FitCamera>();
 }
 
 void BuildConfetti(TheGame::AnimationEventsReceiver& receiver) {
@@ -84,7 +98,11 @@ void BuildConfetti(TheGame::AnimationEventsReceiver& receiver) {
     Engine::SceneObject* holder = Place(x < 0 ? "Confetti.L" : "Confetti.R", {x, 0.2f, 0});
     holder->GetTransform()->SetLocalRotation(
         Engine::Quaternion::Euler(0, 0, x < 0 ? -20.0f : 20.0f));
+    settings.main.startColor =
+        x < 0 ? Engine::Color{1.0f, 0.84f, 0.2f} : Engine::Color{0.3f, 0.75f, 1.0f};
     receiver.Confetti.emplace_back(holder->AddComponent<Engine::ParticleSystem>(settings));
+    auto* look = holder->AddComponent<Engine::ParticleSystemRenderer>();
+    look->SetSortingLayerName(SortingLayers::Effects);
   }
 }
 
@@ -97,13 +115,14 @@ void BuildCrowd() {
     one->GetTransform()->SetLocalPosition({x, Engine::Random::Range(0.0f, 0.15f), 0});
     one->SetName("Spectator " + std::to_string(i + 1));
   }
-  Place("Rail", {0, 0.9f, 0});
+  DressRail(Place("Rail", {0, 0.95f, 0})->GetTransform());
 }
 
 }  // namespace
 
 LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   LevelSceneObjects out;
+  Engine::Time::SetTimeScale(1);  // a level left paused does not stay frozen
   BuildStage();
 
   // The day: the global light coloured from dawn through noon to dusk.
@@ -121,11 +140,14 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   Engine::SceneObject* gameplayObject = Place("Gameplay", {0, 0, 0});
   auto* gameplay = gameplayObject->AddComponent<TheGame::GameplayManager>();
   gameplay->WalkingTimer.Duration = kWalkSeconds;
+  gameplayObject->AddComponent<TapToStart>()->Gameplay = gameplay;
+  gameplayObject->AddComponent<TapKeys>()->Gameplay = gameplay;
   out.gameplay = gameplay;
 
   // The barbell first: the level builder puts the plates on its ends at creation.
   Engine::SceneObject* barbell = Engine::Instantiate(*Template(kBarbellTemplate).Root(), nullptr);
   barbell->GetTransform()->SetPosition({0, kBarRestHeight, 0});
+  DressBarbell(*barbell);
   out.barbell = barbell;
   Engine::SceneObject* location = Place("Location", {0, 0, 0});
   Engine::SceneObject* levelObject = Engine::SceneObject::Create("Level");
@@ -215,12 +237,37 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
     character->SetInteger(LifterParameters::VictoryVariant,
                           Engine::Random::Range(0, kVictoryVariants));
   });
+  out.ui = BuildLevelUi(out);
   return out;
 }
 
-void RegisterLevelScene() {
-  Engine::SceneManager::RegisterScene(kLevelScene,
-                                      [](Engine::Scene& scene) { (void)BuildLevelScene(scene); });
+LevelSceneObjects BuildLevelScene(Engine::Scene& scene, const LevelSceneOptions& options) {
+  LevelSceneObjects objects = BuildLevelScene(scene);
+  if (options.autoplay == AutoplayMode::Off) return objects;
+  auto* bot = Engine::SceneObject::Create("Autoplay")->AddComponent<AutoPlayer>();
+  bot->Mode = options.autoplay;
+  bot->Seed = options.seed;
+  bot->Gameplay = objects.gameplay;
+  bot->TimingBar = objects.roller;
+  bot->TappingBar = objects.tapper;
+  bot->TapPoint = {40, 40};  // a corner clear of the controls
+  bot->ContinueControl = [next = Engine::Ref<Engine::Button>(objects.ui.nextButton),
+                          retry = Engine::Ref<Engine::Button>(objects.ui.retryButton)] {
+    if (auto at = PressablePoint(next.Get())) return at;
+    return PressablePoint(retry.Get());
+  };
+  return objects;
+}
+
+void RegisterLevelScene(LevelSceneOptions options,
+                        std::function<void(const LevelSceneObjects&)> built) {
+  Engine::SceneManager::RegisterScene(
+      kLevelScene, [options, built = std::move(built), attempt = 0u](Engine::Scene& scene) mutable {
+        LevelSceneOptions thisAttempt = options;
+        thisAttempt.seed += attempt++;
+        const LevelSceneObjects objects = BuildLevelScene(scene, thisAttempt);
+        if (built) built(objects);
+      });
 }
 
 }  // namespace Content

@@ -1,0 +1,107 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace App {
+
+const char* const kUsage =
+    "Usage: lifter [options]\n"
+    "  --headless               run without a window (offscreen rendering)\n"
+    "  --frames N               stop after N frames\n"
+    "  --size WxH               window or offscreen size in pixels (default 1280x720)\n"
+    "  --data-dir DIR           keep settings and progress in DIR instead of the user's data "
+    "folder\n"
+    "  --seed N                 seed the random numbers, to repeat a run\n"
+    "  --autoplay win|lose|mixed  let a bot play: win every level, lose them, or a mix\n"
+    "  --screenshot FILE        write the last frame as a PNG\n"
+    "  --shots DIR --every N    write every Nth frame as a PNG into DIR\n"
+    "  --help                   show this help\n";
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out, T min = 0) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc{} && ptr == end && out >= min;
+}
+
+bool ParseSize(std::string_view text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  constexpr int kLargest = 16384;
+  return ParseNumber(text.substr(0, x), width, 1) && ParseNumber(text.substr(x + 1), height, 1) &&
+         width <= kLargest && height <= kLargest;
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(std::span<const std::string_view> args) {
+  ParsedArguments parsed;
+  LaunchOptions& o = parsed.options;
+  bool everyGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const std::string_view value = i + 1 < args.size() ? args[i + 1] : std::string_view();
+    const bool hasValue = i + 1 < args.size() && !value.empty();
+    const auto fail = [&](std::string message) {
+      parsed.error = std::move(message);
+      return parsed;
+    };
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--headless") {
+      o.player.headless = true;
+    } else if (arg == "--frames") {
+      if (!hasValue || !ParseNumber(value, o.player.frames))
+        return fail("--frames needs a whole number of frames");
+      ++i;
+    } else if (arg == "--size") {
+      if (!hasValue || !ParseSize(value, o.player.width, o.player.height))
+        return fail("--size needs WIDTHxHEIGHT in pixels, such as 1280x720");
+      ++i;
+    } else if (arg == "--data-dir") {
+      if (!hasValue) return fail("--data-dir needs a folder");
+      o.dataDir = std::filesystem::path(value);
+      ++i;
+    } else if (arg == "--seed") {
+      uint32_t seed = 0;
+      if (!hasValue || !ParseNumber(value, seed)) return fail("--seed needs a whole number");
+      o.seed = seed;
+      ++i;
+    } else if (arg == "--autoplay") {
+      if (value == "win")
+        o.autoplay = Content::AutoplayMode::Win;
+      else if (value == "lose")
+        o.autoplay = Content::AutoplayMode::Lose;
+      else if (value == "mixed")
+        o.autoplay = Content::AutoplayMode::Mixed;
+      else
+        return fail("--autoplay needs win, lose or mixed");
+      ++i;
+    } else if (arg == "--screenshot") {
+      if (!hasValue) return fail("--screenshot needs a file name");
+      o.player.screenshotPath = std::string(value);
+      ++i;
+    } else if (arg == "--shots") {
+      if (!hasValue) return fail("--shots needs a folder");
+      o.player.shotsFolder = std::string(value);
+      ++i;
+    } else if (arg == "--every") {
+      if (!hasValue || !ParseNumber(value, o.player.shotsEvery, 1))
+        return fail("--every needs a whole number of frames, 1 or more");
+      everyGiven = true;
+      ++i;
+    } else {
+      return fail("unknown option " + std::string(arg));
+    }
+  }
+  if (!o.player.shotsFolder.empty() && !everyGiven) o.player.shotsEvery = 60;
+  if (everyGiven && o.player.shotsFolder.empty()) {
+    parsed.error = "--every needs --shots DIR";
+  }
+  return parsed;
+}
+
+}  // namespace App

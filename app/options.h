@@ -1,0 +1,36 @@
+#pragma once
+/// The command line of `lifter`.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "content/autoplay.h"
+#include "engine/backend/player.h"
+
+namespace App {
+
+extern const char* const kUsage;
+
+struct LaunchOptions {
+  Engine::PlayerOptions player;
+  std::optional<std::filesystem::path> dataDir;
+  /// Seeds the game's random numbers and the bot, so that a run can be repeated.
+  std::optional<uint32_t> seed;
+  Content::AutoplayMode autoplay = Content::AutoplayMode::Off;
+  bool help = false;
+};
+
+struct ParsedArguments {
+  LaunchOptions options;
+  /// Empty when the arguments are valid; otherwise what is wrong with them.
+  std::string error;
+};
+
+/// Reads the arguments after the program name.
+[[nodiscard]] ParsedArguments ParseArguments(std::span<const std::string_view> args);
+
+}  // namespace App

@@ -1,0 +1,37 @@
+#include "content/level_input.h"
+
+#include "TheGame/gameplay_manager.h"
+#include "engine/input/input.h"
+#include "engine/input/input_events.h"
+
+namespace Content {
+namespace {
+using Status = TheGame::GameplayManager::GameplayStatus;
+}
+
+void TapToStart::Update() {
+  TheGame::GameplayManager& gameplay = Gameplay.Required("TapToStart.Gameplay");
+  if (gameplay.GameStatus() != Status::WaitingForStart || gameplay.IsGameplayPaused()) return;
+  if (Engine::Input::PrimaryPointerDown()) gameplay.SetGameStatus(Status::Walking);
+}
+
+void TapKeys::Update() {
+  // The press goes in through the input path, so it reads as a tap from the next frame on.
+  if (_pressed) {
+    Engine::InputEvents::MouseButtonUp(0);
+    _pressed = false;
+  }
+  const TheGame::GameplayManager& gameplay = Gameplay.Required("TapKeys.Gameplay");
+  const Status status = gameplay.GameStatus();
+  if ((status != Status::WaitingForStart && status != Status::Playing) ||
+      gameplay.IsGameplayPaused())
+    return;
+  using Engine::KeyCode;
+  if (Engine::Input::GetKeyDown(KeyCode::Space) || Engine::Input::GetKeyDown(KeyCode::Return) ||
+      Engine::Input::GetKeyDown(KeyCode::JoystickButton0)) {
+    Engine::InputEvents::MouseButtonDown(0);
+    _pressed = true;
+  }
+}
+
+}  // namespace Content

@@ -1,0 +1,40 @@
+#pragma once
+/// The level's screens, built as menus on one canvas scaled to the screen: the start screen,
+/// the two skill bars, the victory and defeat screens, and the pause button and screen.
+
+#include <optional>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace Corvane::UI {
+class MenuBase2;
+}
+namespace Engine {
+class Button;
+}
+
+namespace Content {
+
+struct LevelSceneObjects;
+
+/// The controls a bot or a test presses.
+struct LevelUi {
+  Corvane::UI::MenuBase2* startScreen = nullptr;
+  Corvane::UI::MenuBase2* victoryScreen = nullptr;
+  Corvane::UI::MenuBase2* defeatScreen = nullptr;
+  Corvane::UI::MenuBase2* pauseScreen = nullptr;
+  Engine::Button* nextButton = nullptr;
+  Engine::Button* retryButton = nullptr;
+  Engine::Button* pauseButton = nullptr;
+  Engine::Button* resumeButton = nullptr;
+};
+
+/// Builds the canvas and its menus, wired to the level's objects.
+LevelUi BuildLevelUi(const LevelSceneObjects& level);
+
+/// The screen point (pixels, origin bottom left) at the middle of `button` while it can be
+/// pressed: on an open menu, active and interactable; nullopt otherwise.
+[[nodiscard]] std::optional<Engine::Vector2> PressablePoint(const Engine::Button* button);
+
+}  // namespace Content

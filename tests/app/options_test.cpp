@@ -1,0 +1,72 @@
+#include "app/options.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+App::ParsedArguments Parse(std::vector<std::string_view> args) { return App::ParseArguments(args); }
+
+// The plain use: a headless bot run with pictures.
+TEST(LaunchOptions, ReadsEveryFlag) {
+  const auto parsed = Parse({"--headless", "--frames", "20000", "--size", "720x1280", "--data-dir",
+                             "D", "--seed", "7", "--autoplay", "mixed", "--shots", "S", "--every",
+                             "300", "--screenshot", "last.png"});
+  ASSERT_EQ(parsed.error, "");
+  const App::LaunchOptions& o = parsed.options;
+  EXPECT_TRUE(o.player.headless);
+  EXPECT_EQ(o.player.frames, 20000);
+  EXPECT_EQ(o.player.width, 720);
+  EXPECT_EQ(o.player.height, 1280);
+  EXPECT_EQ(o.dataDir, std::filesystem::path("D"));
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.autoplay, Content::AutoplayMode::Mixed);
+  EXPECT_EQ(o.player.shotsFolder, "S");
+  EXPECT_EQ(o.player.shotsEvery, 300);
+  EXPECT_EQ(o.player.screenshotPath, "last.png");
+}
+
+TEST(LaunchOptions, DefaultsOpenAWindowThatPlaysUntilQuit) {
+  const auto parsed = Parse({});
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_FALSE(parsed.options.player.headless);
+  EXPECT_LT(parsed.options.player.frames, 0);
+  EXPECT_EQ(parsed.options.autoplay, Content::AutoplayMode::Off);
+  EXPECT_FALSE(parsed.options.seed);
+}
+
+struct BadCase {
+  std::vector<std::string_view> args;
+  const char* error;
+};
+
+class LaunchOptionsErrors : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(LaunchOptionsErrors, NameWhatIsWrong) {
+  EXPECT_EQ(Parse(GetParam().args).error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LaunchOptionsErrors,
+    ::testing::Values(
+        BadCase{{"--frames"}, "--frames needs a whole number of frames"},
+        BadCase{{"--frames", "-3"}, "--frames needs a whole number of frames"},
+        BadCase{{"--frames", "12x"}, "--frames needs a whole number of frames"},
+        BadCase{{"--size", "1280"}, "--size needs WIDTHxHEIGHT in pixels, such as 1280x720"},
+        BadCase{{"--size", "0x720"}, "--size needs WIDTHxHEIGHT in pixels, such as 1280x720"},
+        BadCase{{"--size", "99999x720"}, "--size needs WIDTHxHEIGHT in pixels, such as 1280x720"},
+        BadCase{{"--autoplay", "always"}, "--autoplay needs win, lose or mixed"},
+        BadCase{{"--seed", "-1"}, "--seed needs a whole number"},
+        BadCase{{"--data-dir", ""}, "--data-dir needs a folder"},
+        BadCase{{"--every", "0", "--shots", "S"},
+                "--every needs a whole number of frames, 1 or more"},
+        BadCase{{"--every", "10"}, "--every needs --shots DIR"},
+        BadCase{{"--fullscreen"}, "unknown option --fullscreen"}));
+
+TEST(LaunchOptions, ShotsWithoutEveryTakeOneASecond) {
+  EXPECT_EQ(Parse({"--shots", "S"}).options.player.shotsEvery, 60);
+}
+
+}  // namespace
