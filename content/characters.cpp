@@ -137,7 +137,7 @@ struct KeyPose {
 
 /// A clip keying every channel of the rig, so that no pose of another state lingers.
 Engine::AnimationClip* MakeClip(const std::string& name, float length, bool loop,
-                                const std::vector<KeyPose>& keys) {
+                                const std::vector<KeyPose>& keys, bool keyBar = true) {
   auto* clip = Engine::AssetDatabase::Create<Engine::AnimationClip>("Lifter " + name);
   clip->Length = length;
   clip->Loop = loop;
@@ -163,6 +163,7 @@ Engine::AnimationClip* MakeClip(const std::string& name, float length, bool loop
     channel(upper, AnimatedProperty::LocalRotationZ, angle(&Side::upperArm));
     channel(fore, AnimatedProperty::LocalRotationZ, angle(&Side::forearm));
   }
+  if (!keyBar) return clip;
   std::vector<Engine::Keyframe> bar;
   for (const KeyPose& k : keys) bar.emplace_back(k.time, k.pose.barY);
   clip->SetCurve("Bar", AnimatedProperty::LocalPositionY,
@@ -257,7 +258,9 @@ LifterClips MakeLifterClips() {
   Pose buckle = kClean;
   buckle.hipsY = 0.8f;
   buckle.head = -15;
-  c.defeat = MakeClip("Defeat", 0.5f, false, {{0, kClean}, {0.5f, buckle}});
+  // The bar stays where the failed lift left it: a jump of the bar bone would fling the barbell
+  // as it is released.
+  c.defeat = MakeClip("Defeat", 0.5f, false, {{0, kClean}, {0.5f, buckle}}, false);
   c.defeat->AddEvent({0.05f, "ReleaseBarbell"});
   return c;
 }

@@ -1,0 +1,130 @@
+// The whole game headless, as `lifter` boots it: the start-up hooks, the level scene loaded by
+// the scene manager, and a player who only taps and clicks through the input path.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Corvane/UI/menu_base2.h"
+#include "Corvane/system_dependent_object_activator.h"
+#include "TheGame/character.h"
+#include "TheGame/gameplay_manager.h"
+#include "TheGame/on_game_loading.h"
+#include "TheGame/persistent_data_storage.h"
+#include "TheGame/roller.h"
+#include "TheGame/tapper.h"
+#include "content/game_content.h"
+#include "content/level_scene.h"
+#include "engine/backend/headless_runner.h"
+#include "engine/core/application.h"
+#include "engine/ui/text.h"
+#include "support/files.h"
+
+namespace {
+
+using Status = TheGame::GameplayManager::GameplayStatus;
+
+class LevelPlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Application::ClearStartupHooksForTesting();
+    ASSERT_TRUE(Content::Load(Content::DefaultFolder()));
+    TheGame::OnGameLoading::RegisterStartupHooks();
+    Corvane::UI::MenuBase2::RegisterStartupHooks();
+    Corvane::SystemDependentObjectActivator::RegisterStartupHooks();
+    Engine::Application::RunStartupHooks();
+    Content::RegisterLevelScene({}, [this](const Content::LevelSceneObjects& built) {
+      level = built;
+      ++builds;
+    });
+    Engine::SceneManager::LoadSceneNow(Content::kLevelScene);
+    runner.Step();
+  }
+  void TearDown() override { Engine::Application::ClearStartupHooksForTesting(); }
+
+  bool StepUntil(const std::function<bool()>& done, int limit = 1800) {
+    for (int i = 0; i < limit && !done(); ++i) runner.Step();
+    return done();
+  }
+
+  void TapAt(Engine::Vector2 at) {
+    runner.PointerDown(at);
+    runner.Step();
+    runner.PointerUp(at);
+    runner.Step();
+  }
+  void Tap() { TapAt({30, 30}); }
+
+  /// Plays the lift: taps the timing bar in its green zone, then taps the tapping bar fast.
+  void Lift() {
+    Tap();  // "tap to lift"
+    ASSERT_EQ(level.gameplay->GameStatus(), Status::Walking);
+    bool timing = false, tapping = false;
+    level.roller->OnStarted.AddListener([&] { timing = true; });
+    level.tapper->OnStarted.AddListener([&] { tapping = true; });
+    ASSERT_TRUE(StepUntil([&] { return timing; }));
+    ASSERT_TRUE(StepUntil(
+        [&] { return level.roller->Value() >= 0.47f && level.roller->Value() <= 0.53f; }));
+    Tap();
+    ASSERT_TRUE(StepUntil([&] { return tapping; }));
+    ASSERT_TRUE(StepUntil([&] {
+      Tap();
+      runner.Step(4);
+      return level.gameplay->GameStatus() != Status::Playing;
+    }));
+  }
+
+  [[nodiscard]] static std::string SavedProgress() {
+    return test::ReadBytes(Engine::Application::PersistentDataPath() / "perstData.txt");
+  }
+
+  Engine::HeadlessRunner runner;
+  Content::LevelSceneObjects level;
+  int builds = 0;
+};
+
+TEST_F(LevelPlayTest, AWonLevelIsSavedAndNextBuildsTheFollowingLevel) {
+  ASSERT_EQ(builds, 1);
+  EXPECT_EQ(level.ui.startScreen->CurrentState(), Corvane::UI::MenuBase2::MenuStates::Opened);
+  EXPECT_EQ(level.ui.victoryScreen->CurrentState(), Corvane::UI::MenuBase2::MenuStates::Closed);
+  EXPECT_NE(SavedProgress().find(R"("_currentLevel":0)"), std::string::npos);
+
+  Lift();
+  ASSERT_EQ(level.gameplay->GameStatus(), Status::Victory);
+  EXPECT_NE(SavedProgress().find(R"("_currentLevel":1)"), std::string::npos) << SavedProgress();
+
+  std::optional<Engine::Vector2> next;
+  ASSERT_TRUE(
+      StepUntil([&] { return (next = Content::PressablePoint(level.ui.nextButton)).has_value(); }));
+  EXPECT_FALSE(Content::PressablePoint(level.ui.retryButton)) << "the defeat screen stays closed";
+  runner.Step(30);  // let the screen finish popping up
+  TapAt(*Content::PressablePoint(level.ui.nextButton));
+  runner.Step();  // the load requested by the click happens as the next frame starts
+  ASSERT_EQ(builds, 2) << "Next loads the level scene again";
+  EXPECT_EQ(level.gameplay->GameStatus(), Status::WaitingForStart);
+  EXPECT_EQ(TheGame::PersistentDataStorage::Instance()->CurrentLevel(), 1);
+  EXPECT_TRUE(runner.Log().Errors().empty()) << runner.Log().Errors().front();
+}
+
+TEST_F(LevelPlayTest, PauseStopsTheGameClockUntilResumed) {
+  Tap();
+  runner.Step(10);
+  const auto at = Content::PressablePoint(level.ui.pauseButton);
+  ASSERT_TRUE(at);
+  TapAt(*at);
+  EXPECT_TRUE(level.gameplay->IsGameplayPaused());
+  const float x = level.character->GetTransform()->Position().x;
+  runner.Step(60);
+  EXPECT_FLOAT_EQ(level.character->GetTransform()->Position().x, x) << "the walk waits";
+  std::optional<Engine::Vector2> resume;
+  ASSERT_TRUE(StepUntil(
+      [&] { return (resume = Content::PressablePoint(level.ui.resumeButton)).has_value(); }));
+  TapAt(*resume);
+  EXPECT_FALSE(level.gameplay->IsGameplayPaused());
+  runner.Step(10);
+  EXPECT_GT(level.character->GetTransform()->Position().x, x);
+}
+
+}  // namespace
