@@ -143,7 +143,7 @@ std::string WeightCaption() {
 void BuildTimingBar(Menu& menu, TheGame::Roller& roller) {
   Engine::Transform* root = menu.GetTransform();
   constexpr float kWidth = 640;
-  Engine::RectTransform* bar = Element("Bar", root, {0.5f, 0.14f}, {0, 0}, {kWidth, 52});
+  Engine::RectTransform* bar = Element("Bar", root, {0.5f, 0.1f}, {0, 0}, {kWidth, 52});
   Fill(bar, kCoral);
   const TheGame::Roller::RollerZone& sweet = roller.Zones.front();
   Engine::RectTransform* zone =
@@ -153,12 +153,12 @@ void BuildTimingBar(Menu& menu, TheGame::Roller& roller) {
   Fill(zone, kGreen);
   Engine::RectTransform* marker = Element("Marker", bar, {0.5f, 0.5f}, {0, 0}, {14, 84});
   Fill(marker, kText);
-  Engine::RectTransform* timer = Element("Time", root, {0.5f, 0.14f}, {0, 78}, {300, 56});
+  Engine::RectTransform* timer = Element("Time", root, {0.5f, 0.1f}, {0, 78}, {300, 56});
   auto* time = timer->GetSceneObject()->AddComponent<Engine::RichTextLabel>();
   time->SetFontSize(40);
   time->SetAlignment(Engine::TextAnchor::MiddleCenter);
   time->SetRaycastTarget(false);
-  Label(Element("Hint", root, {0.5f, 0.14f}, {0, 136}, {700, 56}), "Tap in the green!", 38, kText,
+  Label(Element("Hint", root, {0.5f, 0.1f}, {0, 136}, {700, 56}), "Tap in the green!", 38, kText,
         true);
   auto* view = menu.GetSceneObject()->AddComponent<TheGame::UI::RollerView>();
   view->PlayerRoller = &roller;
@@ -183,12 +183,12 @@ Engine::Slider* BarSlider(const std::string& name, Engine::Transform* parent, fl
 
 void BuildTappingBar(Menu& menu, TheGame::Tapper& tapper) {
   Engine::RectTransform* holder =
-      Element("Bars", menu.GetTransform(), {0.5f, 0.14f}, {0, 0}, {640, 52});
+      Element("Bars", menu.GetTransform(), {0.5f, 0.1f}, {0, 0}, {640, 52});
   auto* view = menu.GetSceneObject()->AddComponent<TheGame::UI::TapperView>();
   view->PlayerTapper = &tapper;
   view->ValueSlider = BarSlider("Value", holder, 52, kGold, kPanel);
   view->TargetValueSlider = BarSlider("Target", holder, 10, {1, 1, 1, 0.85f}, {0, 0, 0, 0});
-  Label(Element("Hint", menu.GetTransform(), {0.5f, 0.14f}, {0, 90}, {700, 56}),
+  Label(Element("Hint", menu.GetTransform(), {0.5f, 0.1f}, {0, 90}, {700, 56}),
         "Tap fast to press it up!", 38, kText, true);
 }
 

@@ -82,8 +82,12 @@ void FitCamera::Fit() {
   auto* camera = GetComponent<Engine::Camera>();
   if (camera == nullptr) return;
   const float aspect = std::max(camera->Aspect(), 0.01f);
-  camera->SetOrthographicSize(std::max(MinimumView.y / 2, MinimumView.x / 2 / aspect));
-  GetTransform()->SetPosition({Focus.x, Focus.y, -10});
+  const float halfHeight = std::max(MinimumView.y / 2, MinimumView.x / 2 / aspect);
+  camera->SetOrthographicSize(halfHeight);
+  // A tall screen shows more than the lift needs: half of the extra goes to the sky, where the
+  // screens' titles sit, and half stays below the stage for the bars.
+  const float lift = (halfHeight - MinimumView.y / 2) * 0.5f;
+  GetTransform()->SetPosition({Focus.x, Focus.y + lift, -10});
 }
 
 void DressStage(Engine::Transform* stage) {

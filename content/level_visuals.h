@@ -36,9 +36,9 @@ Engine::SceneObject* AddDisc(Engine::Transform* parent, const std::string& name,
 /// orthographic size grows until both the width and the height fit.
 class FitCamera : public Engine::Component {
  public:
-  Engine::Vector2 Focus{0, 1.3f};
+  Engine::Vector2 Focus{0, 1.0f};
   /// The world extent that must stay visible.
-  Engine::Vector2 MinimumView{7.0f, 6.2f};
+  Engine::Vector2 MinimumView{5.6f, 5.6f};
 
   void Start() override { Fit(); }
   void LateUpdate() override { Fit(); }
