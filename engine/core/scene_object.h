@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/exceptions.h"
+#include "engine/core/internal/component_cast.h"
 #include "engine/core/object.h"
 
 namespace Engine {
@@ -124,8 +125,8 @@ T* SceneObject::AddComponent(Args&&... args) {
   if constexpr (std::is_base_of_v<Transform, T>) {
     ReplaceTransform(std::move(component), clone);
   } else {
-    Attach(std::move(component), internal::OverridesUpdate<T>(),
-           internal::OverridesLateUpdate<T>(), clone);
+    Attach(std::move(component), internal::OverridesUpdate<T>(), internal::OverridesLateUpdate<T>(),
+           clone);
   }
   return raw;
 }
@@ -133,7 +134,7 @@ T* SceneObject::AddComponent(Args&&... args) {
 template <class T>
 T* SceneObject::GetComponent() const {
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = internal::ComponentCast<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -142,7 +143,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> found;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    if (auto* t = internal::ComponentCast<T>(c.get())) found.push_back(t);
   }
   return found;
 }

@@ -29,8 +29,12 @@ class Transform : public Component {
   void SetPositionAndRotation(Vector3 position, Quaternion rotation);
 
   [[nodiscard]] const Matrix4x4& LocalToWorldMatrix() const;
-  [[nodiscard]] Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().InverseAffine(); }
-  [[nodiscard]] Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint(p); }
+  [[nodiscard]] Matrix4x4 WorldToLocalMatrix() const {
+    return LocalToWorldMatrix().InverseAffine();
+  }
+  [[nodiscard]] Vector3 TransformPoint(Vector3 p) const {
+    return LocalToWorldMatrix().MultiplyPoint(p);
+  }
   [[nodiscard]] Vector3 InverseTransformPoint(Vector3 p) const {
     return WorldToLocalMatrix().MultiplyPoint(p);
   }
@@ -54,9 +58,14 @@ class Transform : public Component {
 
   void Serialize(FieldVisitor& visitor) override;
 
+  /// Whether this transform is laid out in its parent's rectangle (a UI element's); layout
+  /// code walks the tree every frame and tells them apart by this, without a type check.
+  [[nodiscard]] bool LaidOutInRect() const { return laidOutInRect_; }
+
  protected:
   /// The world placement of this transform and its subtree must be computed again.
   void MarkDirty();
+  bool laidOutInRect_ = false;
 
  private:
   friend class internal::Lifecycle;

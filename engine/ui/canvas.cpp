@@ -35,15 +35,6 @@ void CollectGraphics(const SceneObject& object, std::vector<Graphic*>& out) {
   for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectGraphics(*object.Child(i), out);
 }
 
-void LayOutChildren(const SceneObject& object) {
-  for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-    const SceneObject& child = *object.Child(i);
-    if (const auto* rect = dynamic_cast<const RectTransform*>(child.GetTransform()))
-      rect->UpdateLayout();
-    LayOutChildren(child);
-  }
-}
-
 }  // namespace
 
 Camera* Canvas::WorldCamera() const { return worldCamera_.Get(); }
@@ -158,8 +149,17 @@ void Canvas::PlaceRoot(RectTransform& rect) {
 void Canvas::UpdateCanvasLayout() {
   SceneObject* owner = GetSceneObject();
   if (owner == nullptr) return;
-  if (auto* rect = dynamic_cast<RectTransform*>(owner->GetTransform())) PlaceRoot(*rect);
+  if (auto* rect = RectTransform::Of(owner->GetTransform())) PlaceRoot(*rect);
   LayOutChildren(*owner);
+}
+
+void Canvas::LayOutChildren(const SceneObject& object) {
+  // Top down, so every parent's rectangle is current when its children are placed.
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+    const SceneObject& child = *object.Child(i);
+    if (const auto* rect = RectTransform::Of(child.GetTransform())) rect->ApplyLayout();
+    LayOutChildren(child);
+  }
 }
 
 std::vector<Canvas*> Canvas::ActiveRootCanvases() {

@@ -78,6 +78,7 @@ class Canvas : public Component {
  private:
   friend class RectTransform;
   void PlaceRoot(RectTransform& rect);
+  static void LayOutChildren(const SceneObject& object);
   /// The camera the tree is seen through, or nullptr when it maps straight to pixels.
   [[nodiscard]] Camera* ViewCamera() const;
 

@@ -123,11 +123,11 @@ std::vector<Selectable*> Dropdown::ListItems() const {
 
 void Dropdown::Show() {
   if (IsExpanded() || !IsInteractable()) return;
-  const auto* own = dynamic_cast<const RectTransform*>(GetTransform());
+  const auto* own = RectTransform::Of(GetTransform());
   Canvas* canvas = GetComponentInParent<Canvas>();
   if (canvas != nullptr) canvas = canvas->RootCanvas();
   if (own == nullptr || canvas == nullptr) return;
-  auto* root = dynamic_cast<RectTransform*>(canvas->GetTransform());
+  auto* root = RectTransform::Of(canvas->GetTransform());
   if (root == nullptr) return;
   canvas->UpdateCanvasLayout();
 

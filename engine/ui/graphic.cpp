@@ -72,9 +72,7 @@ Canvas* Graphic::GetCanvas() const {
   return canvas != nullptr ? canvas->RootCanvas() : nullptr;
 }
 
-RectTransform* Graphic::GetRectTransform() const {
-  return dynamic_cast<RectTransform*>(GetTransform());
-}
+RectTransform* Graphic::GetRectTransform() const { return RectTransform::Of(GetTransform()); }
 
 bool Graphic::Raycast(Vector2 screenPosition) const {
   const RectTransform* rect = GetRectTransform();
@@ -84,7 +82,7 @@ bool Graphic::Raycast(Vector2 screenPosition) const {
   Camera* camera = canvas->EventCamera();
   for (const SceneObject* o = GetSceneObject(); o != nullptr; o = o->Parent()) {
     for (const auto& component : o->Components()) {
-      auto* filter = dynamic_cast<IRaycastFilter*>(component.get());
+      auto* filter = internal::ComponentCast<IRaycastFilter>(component.get());
       if (filter != nullptr && component->IsActiveAndEnabled() &&
           !filter->IsRaycastLocationValid(screenPosition, camera))
         return false;

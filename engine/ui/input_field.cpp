@@ -210,7 +210,7 @@ void InputField::Show() {
   }
   if (caret == nullptr) return;
   caret->SetEnabled(CaretVisible());
-  auto* rect = dynamic_cast<RectTransform*>(caret->GetTransform());
+  auto* rect = RectTransform::Of(caret->GetTransform());
   if (rect == nullptr || text == nullptr) return;
   const RectTransform* textRect = text->GetRectTransform();
   const float centerX = textRect != nullptr ? textRect->Rect().Center().x : 0;

@@ -60,7 +60,7 @@ void RectTransform::SetAnchoredPosition(Vector2 position) {
 
 LayoutRect RectTransform::ParentRect() const {
   const Transform* parent = Parent();
-  if (const auto* rect = dynamic_cast<const RectTransform*>(parent)) return rect->Rect();
+  if (const auto* rect = RectTransform::Of(parent)) return rect->Rect();
   return {};
 }
 
@@ -92,7 +92,7 @@ void RectTransform::UpdateLayout() const {
   // Only the chain from the canvas down to here matters for this element.
   std::vector<const RectTransform*> chain;
   for (const Transform* t = this; t != nullptr; t = t->Parent()) {
-    const auto* rect = dynamic_cast<const RectTransform*>(t);
+    const auto* rect = RectTransform::Of(t);
     if (rect == nullptr) break;
     chain.push_back(rect);
   }

@@ -32,6 +32,18 @@ struct LayoutRect {
 
 class RectTransform : public Transform {
  public:
+  RectTransform() { laidOutInRect_ = true; }
+  /// `transform` as a rect transform, or nullptr when it is a plain one (or null).
+  [[nodiscard]] static RectTransform* Of(Transform* transform) {
+    return transform != nullptr && transform->LaidOutInRect()
+               ? static_cast<RectTransform*>(transform)
+               : nullptr;
+  }
+  [[nodiscard]] static const RectTransform* Of(const Transform* transform) {
+    return transform != nullptr && transform->LaidOutInRect()
+               ? static_cast<const RectTransform*>(transform)
+               : nullptr;
+  }
   /// Anchors in the parent's rectangle, from (0, 0) bottom left to (1, 1) top right.
   [[nodiscard]] Vector2 AnchorMin() const { return anchorMin_; }
   void SetAnchorMin(Vector2 anchor);

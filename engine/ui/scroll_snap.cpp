@@ -13,7 +13,7 @@ RectTransform* ScrollSnap::Content() const {
   if (RectTransform* content = content_.Get()) return content;
   const Transform* own = GetTransform();
   if (own == nullptr || own->ChildCount() == 0) return nullptr;
-  return dynamic_cast<RectTransform*>(own->GetChild(0));
+  return RectTransform::Of(own->GetChild(0));
 }
 
 int32_t ScrollSnap::PageCount() const {
@@ -22,7 +22,7 @@ int32_t ScrollSnap::PageCount() const {
 }
 
 float ScrollSnap::PageLength() const {
-  const auto* own = dynamic_cast<const RectTransform*>(GetTransform());
+  const auto* own = RectTransform::Of(GetTransform());
   if (own == nullptr) return 0;
   const LayoutRect r = own->Rect();
   return Horizontal ? r.width : r.height;
@@ -33,12 +33,12 @@ void ScrollSnap::PlacePages() const {
   if (content == nullptr) return;
   const float length = PageLength();
   for (int i = 0; i < content->ChildCount(); ++i) {
-    auto* page = dynamic_cast<RectTransform*>(content->GetChild(i));
+    auto* page = RectTransform::Of(content->GetChild(i));
     if (page == nullptr) continue;
     // Each page fills the view; page i sits i lengths along the list.
     page->SetAnchorMin({0.5f, 0.5f});
     page->SetAnchorMax({0.5f, 0.5f});
-    const auto* own = dynamic_cast<const RectTransform*>(GetTransform());
+    const auto* own = RectTransform::Of(GetTransform());
     if (own != nullptr) page->SetSizeDelta(own->Rect().Size());
     const float along = static_cast<float>(i) * length;
     page->SetAnchoredPosition(Horizontal ? Vector2{along, 0} : Vector2{0, -along});
@@ -61,7 +61,7 @@ void ScrollSnap::SetOffset(float offset) const {
 }
 
 float ScrollSnap::UnitsPerPixel() const {
-  const auto* own = dynamic_cast<const RectTransform*>(GetTransform());
+  const auto* own = RectTransform::Of(GetTransform());
   if (own == nullptr) return 1;
   const LayoutRect screen = own->ScreenRect();
   const LayoutRect local = own->Rect();

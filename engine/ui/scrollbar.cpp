@@ -58,9 +58,8 @@ void Scrollbar::UpdateVisuals() {
 
 float Scrollbar::TrackPosition(Vector2 screen) const {
   const RectTransform* track = nullptr;
-  if (const RectTransform* handle = handleRect_.Get())
-    track = dynamic_cast<const RectTransform*>(handle->Parent());
-  if (track == nullptr) track = dynamic_cast<const RectTransform*>(GetTransform());
+  if (const RectTransform* handle = handleRect_.Get()) track = RectTransform::Of(handle->Parent());
+  if (track == nullptr) track = RectTransform::Of(GetTransform());
   Vector2 local;
   if (track == nullptr || !track->ScreenPointToLocal(screen, local)) return -1;
   const LayoutRect r = track->Rect();

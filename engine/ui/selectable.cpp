@@ -114,8 +114,7 @@ void Selectable::Select() {
 }
 
 Vector2 Selectable::ScreenCenter() const {
-  if (const auto* rect = dynamic_cast<const RectTransform*>(GetTransform()))
-    return rect->ScreenRect().Center();
+  if (const auto* rect = RectTransform::Of(GetTransform())) return rect->ScreenRect().Center();
   return {};
 }
 

@@ -90,9 +90,8 @@ void Slider::UpdateVisuals() {
 void Slider::FollowPointer(const PointerEventData& eventData) {
   // The fill's parent spans the track; without a fill the slider's own rectangle does.
   const RectTransform* track = nullptr;
-  if (const RectTransform* fill = fillRect_.Get())
-    track = dynamic_cast<const RectTransform*>(fill->Parent());
-  if (track == nullptr) track = dynamic_cast<const RectTransform*>(GetTransform());
+  if (const RectTransform* fill = fillRect_.Get()) track = RectTransform::Of(fill->Parent());
+  if (track == nullptr) track = RectTransform::Of(GetTransform());
   Vector2 local;
   if (track == nullptr || !track->ScreenPointToLocal(eventData.position, local)) return;
   const LayoutRect r = track->Rect();

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct BadCase {
   std::vector<std::string_view> args;
   const char* error;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+  for (std::string_view arg : c.args) *os << arg << ' ';
+}
 
 class LaunchOptionsErrors : public ::testing::TestWithParam<BadCase> {};
 
