@@ -171,10 +171,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       const double seconds =
           run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      Sample& sample = samples_[run.run_name.function_name];
       if (run.run_type == Run::RT_Iteration) {
-        Sample& sample = samples_[run.run_name.function_name];
         sample.seconds += seconds;
         ++sample.runs;
+      } else if (run.aggregate_name == "mean") {
+        // Only aggregates reach the reporter with --benchmark_report_aggregates_only.
+        sample.meanSeconds = seconds;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -196,7 +199,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   struct Sample {
     double seconds = 0;
     int runs = 0;
-    [[nodiscard]] double Mean() const { return runs > 0 ? seconds / runs : 0; }
+    double meanSeconds = 0;
+    [[nodiscard]] double Mean() const { return runs > 0 ? seconds / runs : meanSeconds; }
   };
   std::map<std::string, Sample> samples_;
 };

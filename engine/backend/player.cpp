@@ -83,6 +83,9 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
     SDL_Quit();
     return 1;
   }
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window->Handle()), &dpi, nullptr, nullptr) == 0)
+    Screen::SetDpi(dpi);
   uint64_t last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   for (int64_t frame = 0; FramesLeft(options, frame) && !Application::QuitRequested(); ++frame) {

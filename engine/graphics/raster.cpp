@@ -9,10 +9,6 @@
 #include "engine/core/log.h"
 #include "engine/graphics/texture2d.h"
 
-// The vector helpers below never cross a call boundary (they are always inlined), so the
-// warning that their ABI differs between machine extensions does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace Engine {
 
 static_assert(std::endian::native == std::endian::little,
@@ -33,6 +29,15 @@ constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 }
 
 #define LIFTER_HOT [[gnu::always_inline]] inline
+
+// The span loops come in two builds on x86-64, picked once at start-up: one for the baseline
+// instruction set and one for machines with AVX2, which run the same vector code in fewer,
+// wider instructions.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define LIFTER_SPAN_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define LIFTER_SPAN_LOOP
+#endif
 
 // Inner loops work on two channels at once: red and blue (or green and alpha) sit in the two
 // 16-bit halves of a word, so one multiply weighs both.
@@ -286,7 +291,8 @@ struct SpanState {
 };
 
 template <bool kTextured, bool kBilinear, bool kVaryingColor>
-void ShadeSpan(uint32_t* row, int x0, int x1, const SpanState& state, const Sampler& sampler) {
+LIFTER_SPAN_LOOP void ShadeSpan(uint32_t* row, int x0, int x1, const SpanState& state,
+                                const Sampler& sampler) {
   SpanState s = state;
   Multiplier m{static_cast<int32_t>(s.r >> 16), static_cast<int32_t>(s.g >> 16),
                static_cast<int32_t>(s.b >> 16), static_cast<int32_t>(s.a >> 16)};
@@ -384,8 +390,8 @@ SpanFunction PickSpan(bool textured, bool bilinear, bool varying) {
 
 /// One row of an upright textured rectangle: the texture rows are fixed, only u steps.
 template <bool kBilinear>
-void TextureRow(uint32_t* out, int x0, int x1, const Sampler& s, int64_t u, int64_t du, int64_t v,
-                Multiplier m) {
+LIFTER_SPAN_LOOP void TextureRow(uint32_t* out, int x0, int x1, const Sampler& s, int64_t u,
+                                 int64_t du, int64_t v, Multiplier m) {
   const VectorMultiplier vm(m);
   const int64_t last = s.width - 1;
   auto column = [last](int64_t at) { return std::clamp<int64_t>(at, 0, last); };
@@ -487,7 +493,8 @@ void TextureRow(uint32_t* out, int x0, int x1, const Sampler& s, int64_t u, int6
 }
 
 /// Fills a span with one straight-alpha colour.
-void FillSpan(uint32_t* row, int x0, int x1, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+LIFTER_SPAN_LOOP void FillSpan(uint32_t* row, int x0, int x1, uint32_t r, uint32_t g, uint32_t b,
+                               uint32_t a) {
   if (a == 0 || x0 >= x1) return;
   if (a >= 255) {
     std::fill(row + x0, row + x1, Pack(r, g, b, 255));
@@ -586,8 +593,12 @@ Color UnpackColor(uint32_t pixel) {
 PixelTarget::PixelTarget(int width, int height) { Resize(width, height); }
 
 void PixelTarget::Resize(int width, int height) {
-  width_ = std::max(width, 0);
-  height_ = std::max(height, 0);
+  if (width > kMaxPictureSide || height > kMaxPictureSide)
+    Log::Error("A picture of " + std::to_string(width) + "x" + std::to_string(height) +
+               " pixels is too large; each side is held to " + std::to_string(kMaxPictureSide) +
+               ".");
+  width_ = std::clamp(width, 0, kMaxPictureSide);
+  height_ = std::clamp(height, 0, kMaxPictureSide);
   pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
   ResetClip();
 }

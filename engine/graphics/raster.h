@@ -35,12 +35,16 @@ struct RasterVertex {
 /// The colour of packed bytes R, G, B, A.
 [[nodiscard]] Color UnpackColor(uint32_t pixel);
 
+/// The longest side of a picture, in pixels.
+inline constexpr int kMaxPictureSide = 16384;
+
 /// An RGBA8 picture that the rasterizer draws into (a frame, a render texture's pixels).
 class PixelTarget {
  public:
   PixelTarget() = default;
   PixelTarget(int width, int height);
-  /// Negative sizes count as 0. The pixels become transparent black and the clip resets.
+  /// Negative sizes count as 0, sides above kMaxPictureSide are held to it (with a logged
+  /// error). The pixels become transparent black and the clip resets.
   void Resize(int width, int height);
   [[nodiscard]] int Width() const { return width_; }
   [[nodiscard]] int Height() const { return height_; }

@@ -259,7 +259,7 @@ TEST_F(PixelTarget, VertexColoursBlendAcrossTriangles) {
   }
 }
 
-TEST_F(PixelTarget, BadGeometryIsSkippedWithoutHarm) {
+TEST_F(PixelTarget, BadGeometryAndSizesAreRefusedWithoutHarm) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::array<RasterVertex, 5> vertices{{{{0, 0}, {}, kRed},
                                               {{8, 0}, {}, kRed},
@@ -273,6 +273,10 @@ TEST_F(PixelTarget, BadGeometryIsSkippedWithoutHarm) {
                                          0, 1};    // a dangling pair
   target.DrawTriangles(vertices, indices, nullptr);
   EXPECT_EQ(BoxOf(target, kRed).count, 0);
+  Engine::LogCapture log;
+  Engine::PixelTarget huge(1 << 20, 2);  // held to the largest side instead of exhausting memory
+  EXPECT_EQ(huge.Width(), Engine::kMaxPictureSide);
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "too large"));
   Engine::PixelTarget empty;
   empty.FillRect(0, 0, 5, 5, kRed);
   empty.DrawTriangles(vertices, std::array<uint32_t, 3>{0, 1, 2}, nullptr);
