@@ -12,13 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/ratio_reporter.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/component.h"
 #include "engine/core/runtime.h"
@@ -190,63 +188,11 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame);
 
-// ---------------------------------------------------------------- ratios
-
-/// Prints as usual and keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // One table for all four benchmarks, whose counters differ; colours only on a terminal.
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const double seconds =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      Sample& sample = samples_[run.run_name.function_name];
-      if (run.run_type == Run::RT_Iteration) {
-        sample.iterationSeconds += seconds;
-        ++sample.iterationRuns;
-      } else if (run.aggregate_name == "mean") {
-        // Only aggregates reach the reporter with --benchmark_report_aggregates_only.
-        sample.meanSeconds = seconds;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio(const char* label, const std::string& measured,
-                  const std::string& baseline) const {
-    auto m = samples_.find(measured);
-    auto b = samples_.find(baseline);
-    if (m == samples_.end() || b == samples_.end() || b->second.Mean() <= 0) {
-      std::printf("%s: not measured (run both %s and %s)\n", label, measured.c_str(),
-                  baseline.c_str());
-      return;
-    }
-    std::printf("%s: %.3f\n", label, m->second.Mean() / b->second.Mean());
-  }
-
- private:
-  struct Sample {
-    double iterationSeconds = 0;
-    int iterationRuns = 0;
-    double meanSeconds = 0;
-    [[nodiscard]] double Mean() const {
-      return iterationRuns > 0 ? iterationSeconds / iterationRuns : meanSeconds;
-    }
-  };
-  std::map<std::string, Sample> samples_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  bench::RatioReporter reporter;
+  if (!bench::RunWith(argc, argv, reporter)) return 1;
   std::fflush(stdout);
   reporter.PrintRatio("frame/plain ratio", "BM_FrameWithUpdates", "BM_PlainVirtualLoop");
   reporter.PrintRatio("no-update frame/empty frame ratio", "BM_FrameWithoutUpdates",

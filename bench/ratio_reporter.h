@@ -20,10 +20,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      if (run.error_occurred) continue;
+      const double seconds =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       Sample& sample = samples_[run.run_name.function_name];
-      sample.seconds += run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      ++sample.runs;
+      if (run.run_type == Run::RT_Iteration) {
+        sample.iterationSeconds += seconds;
+        ++sample.iterationRuns;
+      } else if (run.aggregate_name == "mean") {
+        // Only aggregates reach the reporter with --benchmark_report_aggregates_only.
+        sample.meanSeconds = seconds;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -42,14 +49,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   baseline.c_str());
       return;
     }
-    std::printf("%s: %.2f\n", label, m / b);
+    std::printf("%s: %.3f\n", label, m / b);
   }
 
  private:
   struct Sample {
-    double seconds = 0;
-    int runs = 0;
-    [[nodiscard]] double Mean() const { return runs > 0 ? seconds / runs : 0; }
+    double iterationSeconds = 0;
+    int iterationRuns = 0;
+    double meanSeconds = 0;
+    [[nodiscard]] double Mean() const {
+      return iterationRuns > 0 ? iterationSeconds / iterationRuns : meanSeconds;
+    }
   };
   std::map<std::string, Sample> samples_;
 };

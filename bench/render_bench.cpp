@@ -7,12 +7,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/ratio_reporter.h"
 #include "engine/animation/skinned_mesh_renderer.h"
 #include "engine/assets/asset_database.h"
 #include "engine/backend/headless_runner.h"
@@ -161,58 +159,11 @@ void BM_MemcpyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
-/// Prints as usual and keeps each benchmark's real time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const double seconds =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      Sample& sample = samples_[run.run_name.function_name];
-      if (run.run_type == Run::RT_Iteration) {
-        sample.seconds += seconds;
-        ++sample.runs;
-      } else if (run.aggregate_name == "mean") {
-        // Only aggregates reach the reporter with --benchmark_report_aggregates_only.
-        sample.meanSeconds = seconds;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio(const char* label, const std::string& measured,
-                  const std::string& baseline) const {
-    auto m = samples_.find(measured);
-    auto b = samples_.find(baseline);
-    if (m == samples_.end() || b == samples_.end() || b->second.Mean() <= 0) {
-      std::printf("%s: not measured (run both %s and %s)\n", label, measured.c_str(),
-                  baseline.c_str());
-      return;
-    }
-    std::printf("%s: %.1f\n", label, m->second.Mean() / b->second.Mean());
-  }
-
- private:
-  struct Sample {
-    double seconds = 0;
-    int runs = 0;
-    double meanSeconds = 0;
-    [[nodiscard]] double Mean() const { return runs > 0 ? seconds / runs : meanSeconds; }
-  };
-  std::map<std::string, Sample> samples_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  bench::RatioReporter reporter;
+  if (!bench::RunWith(argc, argv, reporter)) return 1;
   std::fflush(stdout);
   reporter.PrintRatio("frame/memcpy ratio", "BM_RenderFrame", "BM_MemcpyFrame");
   return 0;
