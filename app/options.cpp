@@ -8,6 +8,7 @@ namespace App {
 const char* const kUsage =
     "Usage: lifter [options]\n"
     "  --headless               run without a window (offscreen rendering)\n"
+    "  --fixed-step             step a window by 1/60 s per frame, as a headless run does\n"
     "  --frames N               stop after N frames\n"
     "  --size WxH               window or offscreen size in pixels (default 1280x720)\n"
     "  --data-dir DIR           keep settings and progress in DIR instead of the user's data "
@@ -53,6 +54,8 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       o.help = true;
     } else if (arg == "--headless") {
       o.player.headless = true;
+    } else if (arg == "--fixed-step") {
+      o.player.fixedStep = true;
     } else if (arg == "--frames") {
       if (!hasValue || !ParseNumber(value, o.player.frames))
         return fail("--frames needs a whole number of frames");

@@ -109,7 +109,9 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
       Screen::SetResolution(width, height);
     const uint64_t now = SDL_GetPerformanceCounter();
     // A stalled frame (a dragged window) must not fast-forward the game.
-    const float delta = std::min(0.1f, static_cast<float>((now - last) / frequency));
+    const float delta = options.fixedStep
+                            ? options.headlessDelta
+                            : std::min(0.1f, static_cast<float>((now - last) / frequency));
     last = now;
     Runtime::Frame(delta);
     window->Present(Graphics::LastFrame());

@@ -15,6 +15,9 @@ struct PlayerOptions {
   int height = 720;
   /// Seconds per frame when headless (a window uses the real clock).
   float headlessDelta = 1.0f / 60.0f;
+  /// A window steps by `headlessDelta` too, so that its frames are the headless run's frames
+  /// (recordings and comparisons); the game then runs as fast as the display refreshes.
+  bool fixedStep = false;
   std::string title = "Lifter";
   /// Where to write a PNG of the last frame when the run ends; empty for none.
   std::string screenshotPath;

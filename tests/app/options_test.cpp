@@ -12,12 +12,13 @@ App::ParsedArguments Parse(std::vector<std::string_view> args) { return App::Par
 
 // The plain use: a headless bot run with pictures.
 TEST(LaunchOptions, ReadsEveryFlag) {
-  const auto parsed = Parse({"--headless", "--frames", "20000", "--size", "720x1280", "--data-dir",
-                             "D", "--seed", "7", "--autoplay", "mixed", "--shots", "S", "--every",
-                             "300", "--screenshot", "last.png"});
+  const auto parsed = Parse({"--headless", "--fixed-step", "--frames", "20000", "--size",
+                             "720x1280", "--data-dir", "D", "--seed", "7", "--autoplay", "mixed",
+                             "--shots", "S", "--every", "300", "--screenshot", "last.png"});
   ASSERT_EQ(parsed.error, "");
   const App::LaunchOptions& o = parsed.options;
   EXPECT_TRUE(o.player.headless);
+  EXPECT_TRUE(o.player.fixedStep);
   EXPECT_EQ(o.player.frames, 20000);
   EXPECT_EQ(o.player.width, 720);
   EXPECT_EQ(o.player.height, 1280);
