@@ -3,6 +3,7 @@
 #include "TheGame/gameplay_manager.h"
 #include "engine/input/input.h"
 #include "engine/input/input_events.h"
+#include "engine/ui/event_system.h"
 
 namespace Content {
 namespace {

@@ -21,8 +21,8 @@ class TapToStart : public Engine::Component {
 };
 
 /// Turns a press of space, enter or a controller's first button into a tap of the primary
-/// pointer where it is, while the level waits for its start or is being played; the result
-/// and pause screens take these keys through UI navigation instead.
+/// pointer where it is, while the level waits for its start or is being played; UI navigation
+/// is off meanwhile. The result and pause screens take these keys through UI navigation.
 class TapKeys : public Engine::Component {
  public:
   Engine::Ref<TheGame::GameplayManager> Gameplay;

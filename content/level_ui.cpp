@@ -260,6 +260,15 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   for (Menu* result : {ui.victoryScreen, ui.defeatScreen})
     result->OnBeforeOpen.AddListener(
         [pause = ui.pauseButton] { pause->GetSceneObject()->SetActive(false); });
+  // Keyboards and controllers press the selected button: each screen selects its own.
+  const auto selectOnOpen = [](Menu* menu, Engine::Button* button) {
+    menu->OnOpenCompleted.AddListener([button = Engine::Ref<Engine::Button>(button)] {
+      if (Engine::EventSystem* events = Engine::EventSystem::Current(); events && button)
+        events->SetSelectedGameObject(button->GetSceneObject());
+    });
+  };
+  selectOnOpen(ui.victoryScreen, ui.nextButton);
+  selectOnOpen(ui.defeatScreen, ui.retryButton);
 
   // Pausing stops the game's clock; the menus run on real time.
   ui.pauseScreen = MakeMenu("Pause Screen", canvas, Menu::MenuStates::Closed, false);
@@ -273,6 +282,7 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
     Engine::Time::SetTimeScale(0);
     menu->Open();
   });
+  selectOnOpen(ui.pauseScreen, ui.resumeButton);
   gameplay->OnUnpause.AddListener([menu = ui.pauseScreen] {
     Engine::Time::SetTimeScale(1);
     menu->Close();

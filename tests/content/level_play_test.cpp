@@ -19,6 +19,8 @@
 #include "content/level_scene.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/application.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "support/files.h"
 
@@ -69,11 +71,10 @@ class LevelPlayTest : public ::testing::Test {
         [&] { return level.roller->Value() >= 0.47f && level.roller->Value() <= 0.53f; }));
     Tap();
     ASSERT_TRUE(StepUntil([&] { return tapping; }));
-    ASSERT_TRUE(StepUntil([&] {
+    for (int i = 0; i < 300 && level.gameplay->GameStatus() == Status::Playing; ++i) {
       Tap();
       runner.Step(4);
-      return level.gameplay->GameStatus() != Status::Playing;
-    }));
+    }
   }
 
   [[nodiscard]] static std::string SavedProgress() {
@@ -106,6 +107,44 @@ TEST_F(LevelPlayTest, AWonLevelIsSavedAndNextBuildsTheFollowingLevel) {
   EXPECT_EQ(level.gameplay->GameStatus(), Status::WaitingForStart);
   EXPECT_EQ(TheGame::PersistentDataStorage::Instance()->CurrentLevel(), 1);
   EXPECT_TRUE(runner.Log().Errors().empty()) << runner.Log().Errors().front();
+}
+
+// Space taps like a finger; on the result screen, enter presses the selected button.
+TEST_F(LevelPlayTest, TheKeyboardPlaysALevelAndMovesOn) {
+  using Engine::KeyCode;
+  const auto press = [this](KeyCode key) {
+    runner.Press(key);
+    runner.Step();
+    runner.Release(key);
+    runner.Step();
+  };
+  press(KeyCode::Space);
+  runner.Step();
+  ASSERT_EQ(level.gameplay->GameStatus(), Status::Walking);
+  bool timing = false, tapping = false;
+  level.roller->OnStarted.AddListener([&] { timing = true; });
+  level.tapper->OnStarted.AddListener([&] { tapping = true; });
+  ASSERT_TRUE(StepUntil([&] { return timing; }));
+  // A key press reads as a tap one frame later: aim a frame early.
+  ASSERT_TRUE(
+      StepUntil([&] { return level.roller->Value() >= 0.45f && level.roller->Value() <= 0.5f; }));
+  press(KeyCode::Space);
+  ASSERT_TRUE(StepUntil([&] { return tapping; }));
+  for (int i = 0; i < 300 && level.gameplay->GameStatus() == Status::Playing; ++i) {
+    press(KeyCode::Space);
+    runner.Step(3);
+  }
+  ASSERT_EQ(level.gameplay->GameStatus(), Status::Victory)
+      << "the taps never reached the pause button";
+  EXPECT_FALSE(level.gameplay->IsGameplayPaused());
+  ASSERT_TRUE(StepUntil([&] {
+    return Engine::EventSystem::Current()->CurrentSelectedGameObject() ==
+           level.ui.nextButton->GetSceneObject();
+  })) << "the victory screen selects its button once it is open";
+  press(KeyCode::Return);
+  runner.Step();
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(TheGame::PersistentDataStorage::Instance()->CurrentLevel(), 1);
 }
 
 TEST_F(LevelPlayTest, PauseStopsTheGameClockUntilResumed) {
