@@ -5,14 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
 #include "TheGame/gameplay_manager.h"
 #include "TheGame/persistent_data_storage.h"
+#include "bench/frame_baselines.h"
 #include "bench/ratio_reporter.h"
 #include "content/game_content.h"
 #include "content/level_scene.h"
@@ -69,15 +67,7 @@ void BM_LevelUpdateAndRender(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelUpdateAndRender)->Unit(benchmark::kMicrosecond);
 
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<uint32_t> from(static_cast<std::size_t>(kWidth) * kHeight, 0x11223344u);
-  std::vector<uint32_t> to(from.size());
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
+void BM_MemcpyFrame(benchmark::State& state) { bench::MemcpyFrame(state, kWidth, kHeight); }
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_baselines.h"
 #include "bench/ratio_reporter.h"
 #include "engine/animation/skinned_mesh_renderer.h"
 #include "engine/assets/asset_database.h"
@@ -148,15 +149,7 @@ void BM_RenderFrame(benchmark::State& state) {
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
 
 /// The baseline: one frame's pixels copied.
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<uint32_t> from(static_cast<std::size_t>(kWidth) * kHeight, 0x11223344u);
-  std::vector<uint32_t> to(from.size());
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
+void BM_MemcpyFrame(benchmark::State& state) { bench::MemcpyFrame(state, kWidth, kHeight); }
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
