@@ -8,12 +8,27 @@
 namespace Content {
 namespace {
 using Status = TheGame::GameplayManager::GameplayStatus;
+
+/// A press that lands on a UI control (the pause button) is that control's, not a start.
+bool PressedOnControl() {
+  const Engine::EventSystem* events = Engine::EventSystem::Current();
+  if (events == nullptr) return false;
+  if (Engine::Input::GetMouseButtonDown(0))
+    return !events->RaycastAll(Engine::Input::MousePosition()).empty();
+  for (int i = 0; i < Engine::Input::TouchCount(); ++i) {
+    const Engine::Touch touch = Engine::Input::GetTouch(i);
+    if (touch.phase == Engine::TouchPhase::Began && !events->RaycastAll(touch.position).empty())
+      return true;
+  }
+  return false;
 }
+}  // namespace
 
 void TapToStart::Update() {
   TheGame::GameplayManager& gameplay = Gameplay.Required("TapToStart.Gameplay");
   if (gameplay.GameStatus() != Status::WaitingForStart || gameplay.IsGameplayPaused()) return;
-  if (Engine::Input::PrimaryPointerDown()) gameplay.SetGameStatus(Status::Walking);
+  if (Engine::Input::PrimaryPointerDown() && !PressedOnControl())
+    gameplay.SetGameStatus(Status::Walking);
 }
 
 void TapKeys::Update() {

@@ -190,7 +190,10 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   tapper->SetIncreaseAmount(0.07f);
   tapper->SetDecreaseAmount(0.16f);
   tapper->DecreaseStartDelay = 0.6f;
-  (void)Engine::JsonSerializer::FromJsonOverwrite(R"({"_value":0.25,"TargetValue":0.25})", *tapper);
+  // The tapping bar starts a quarter full; its value is a private field authored as data.
+  if (const auto error = Engine::JsonSerializer::FromJsonOverwrite(
+          R"({"_value":0.25,"TargetValue":0.25})", *tapper))
+    Engine::Log::Error("The tapping bar's start could not be set: " + *error);
   out.tapper = tapper;
 
   // The road of one level.

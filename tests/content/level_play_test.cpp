@@ -148,10 +148,20 @@ TEST_F(LevelPlayTest, TheKeyboardPlaysALevelAndMovesOn) {
 }
 
 TEST_F(LevelPlayTest, PauseStopsTheGameClockUntilResumed) {
-  Tap();
-  runner.Step(10);
   const auto at = Content::PressablePoint(level.ui.pauseButton);
   ASSERT_TRUE(at);
+  TapAt(*at);
+  EXPECT_EQ(level.gameplay->GameStatus(), Status::WaitingForStart)
+      << "the pause button does not start the walk";
+  std::optional<Engine::Vector2> resumeAt;
+  ASSERT_TRUE(StepUntil(
+      [&] { return (resumeAt = Content::PressablePoint(level.ui.resumeButton)).has_value(); }));
+  TapAt(*resumeAt);
+  ASSERT_FALSE(level.gameplay->IsGameplayPaused());
+  runner.Step(30);  // the pause screen fades away
+  Tap();
+  ASSERT_EQ(level.gameplay->GameStatus(), Status::Walking);
+  runner.Step(10);
   TapAt(*at);
   EXPECT_TRUE(level.gameplay->IsGameplayPaused());
   const float x = level.character->GetTransform()->Position().x;
