@@ -176,4 +176,34 @@ TEST_F(LevelPlayTest, PauseStopsTheGameClockUntilResumed) {
   EXPECT_GT(level.character->GetTransform()->Position().x, x);
 }
 
+struct BotCase {
+  Content::AutoplayMode mode;
+  Status outcome;
+  int32_t levelAfter;
+};
+
+class LevelBotTest : public LevelPlayTest, public ::testing::WithParamInterface<BotCase> {};
+
+// The bot plays through the same input path: the outcome it aims for, then the button that
+// leads on, which builds the level again from the saved progress.
+TEST_P(LevelBotTest, PlaysToItsOutcomeAndPressesOn) {
+  const BotCase& c = GetParam();
+  Content::RegisterLevelScene({.autoplay = c.mode, .seed = 3},
+                              [this](const Content::LevelSceneObjects& built) {
+                                level = built;
+                                ++builds;
+                              });
+  Engine::SceneManager::LoadSceneNow(Content::kLevelScene);
+  ASSERT_TRUE(StepUntil([&] { return level.gameplay->GameStatus() == c.outcome; }, 1800));
+  const int before = builds;
+  ASSERT_TRUE(StepUntil([&] { return builds > before; }, 600)) << "pressed Next or Retry";
+  EXPECT_EQ(TheGame::PersistentDataStorage::Instance()->CurrentLevel(), c.levelAfter);
+  EXPECT_EQ(level.gameplay->GameStatus(), Status::WaitingForStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LevelBotTest,
+                         ::testing::Values(BotCase{Content::AutoplayMode::Win, Status::Victory, 1},
+                                           BotCase{Content::AutoplayMode::Lose, Status::Defeat,
+                                                   0}));
+
 }  // namespace
