@@ -3,6 +3,7 @@
 #include "TheGame/gameplay_manager.h"
 #include "TheGame/roller.h"
 #include "TheGame/tapper.h"
+#include "content/weak_listener.h"
 #include "engine/core/time.h"
 #include "engine/input/input_events.h"
 
@@ -26,12 +27,18 @@ constexpr double kMixedWinChance = 0.7;
 void AutoPlayer::Start() {
   _random.seed(Seed);
   TheGame::Roller& roller = TimingBar.Required("AutoPlayer.TimingBar");
-  roller.OnStarted.AddListener([this] { _timingBarRunning = true; });
-  roller.OnStopped.AddListener([this] { _timingBarRunning = false; });
+  // The bars may outlive a bot removed from the scene; it must not be called then.
+  roller.OnStarted.AddListener(
+      WhileAlive([](AutoPlayer& bot) { bot._timingBarRunning = true; }, this));
+  roller.OnStopped.AddListener(
+      WhileAlive([](AutoPlayer& bot) { bot._timingBarRunning = false; }, this));
   TheGame::Tapper& tapper = TappingBar.Required("AutoPlayer.TappingBar");
-  tapper.OnStarted.AddListener([this] { _tappingBarRunning = true; });
-  tapper.OnSuccess.AddListener([this] { _tappingBarRunning = false; });
-  tapper.OnFail.AddListener([this] { _tappingBarRunning = false; });
+  tapper.OnStarted.AddListener(
+      WhileAlive([](AutoPlayer& bot) { bot._tappingBarRunning = true; }, this));
+  tapper.OnSuccess.AddListener(
+      WhileAlive([](AutoPlayer& bot) { bot._tappingBarRunning = false; }, this));
+  tapper.OnFail.AddListener(
+      WhileAlive([](AutoPlayer& bot) { bot._tappingBarRunning = false; }, this));
 }
 
 bool AutoPlayer::WantsToWin() {

@@ -16,6 +16,7 @@
 #include "content/characters.h"
 #include "content/level_input.h"
 #include "content/level_visuals.h"
+#include "content/weak_listener.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/object_template.h"
 #include "engine/core/exceptions.h"
@@ -118,6 +119,93 @@ void BuildCrowd() {
   DressRail(Place("Rail", {0, 0.95f, 0})->GetTransform());
 }
 
+/// The objects the road of one level joins.
+struct Road {
+  TheGame::GameplayManager* gameplay;
+  TheGame::Character* character;
+  TheGame::AnimationEventsReceiver* receiver;
+  TheGame::IKControl* ik;
+  TheGame::ApplyParentConstraint* attach;
+  TheGame::Roller* roller;
+  TheGame::Tapper* tapper;
+  TheGame::LevelManager* levels;
+  Engine::Transform* spot;
+};
+
+/// The road of one level: walk, lift with the timing and tapping bars, then victory or
+/// defeat. Every link holds its objects weakly.
+void WireTheRoad(const Road& r) {
+  using TheGame::Character;
+  using TheGame::GameplayManager;
+  r.gameplay->OnStartWalking.AddListener(WhileAlive(
+      [](Character& lifter, Engine::Transform& spot) {
+        lifter.MoveTo(&spot, kWalkSeconds);
+        lifter.SetBool(LifterParameters::Walk, true);
+      },
+      r.character, r.spot));
+  r.gameplay->WalkingTimer.OnComplete.AddListener(WhileAlive(
+      [](GameplayManager& gameplay) { gameplay.SetGameStatus(Status::Playing); }, r.gameplay));
+  r.gameplay->OnStartPlaying.AddListener(WhileAlive(
+      [](Character& lifter) {
+        lifter.SetBool(LifterParameters::Walk, false);
+        lifter.SetTrigger(LifterParameters::Lift);
+      },
+      r.character));
+  r.receiver->OnAlignBarbell.AddListener(WhileAlive(
+      [](TheGame::ApplyParentConstraint& attach, TheGame::IKControl& hands) {
+        attach.ConstraintEnable();
+        hands.IKEnable();
+      },
+      r.attach, r.ik));
+  r.receiver->OnShowRoller.AddListener(r.roller, &TheGame::Roller::StartRoller);
+  r.roller->OnStopped.AddListener(WhileAlive(
+      [](GameplayManager& gameplay, Character& lifter) {
+        if (gameplay.GameStatus() == Status::Playing) lifter.SetTrigger(LifterParameters::Pull);
+      },
+      r.gameplay, r.character));
+  r.receiver->OnProcessRoller.AddListener(r.roller, &TheGame::Roller::ProcessRollerResult);
+  // The sweet spot's own event stays empty: the lift just goes on.
+  r.roller->Zones[1].Event.AddListener(WhileAlive(
+      [](GameplayManager& gameplay) { gameplay.SetGameStatus(Status::Defeat); }, r.gameplay));
+  r.roller->FailingTimer.OnComplete.AddListener(WhileAlive(
+      [](GameplayManager& gameplay, TheGame::Roller& roller) {
+        gameplay.SetGameStatus(Status::Defeat);
+        roller.StopRoller();
+      },
+      r.gameplay, r.roller));
+  r.receiver->OnShowTapper.AddListener(WhileAlive(
+      [](GameplayManager& gameplay, TheGame::Tapper& tapper) {
+        if (gameplay.GameStatus() == Status::Playing) tapper.StartTapper();
+      },
+      r.gameplay, r.tapper));
+  r.tapper->OnSuccess.AddListener(WhileAlive(
+      [](GameplayManager& gameplay) { gameplay.SetGameStatus(Status::Victory); }, r.gameplay));
+  r.tapper->OnFail.AddListener(WhileAlive(
+      [](GameplayManager& gameplay) { gameplay.SetGameStatus(Status::Defeat); }, r.gameplay));
+  r.gameplay->OnVictory.AddListener(WhileAlive(
+      [](Character& lifter, TheGame::LevelManager& levels) {
+        lifter.SetTrigger(LifterParameters::Victory);
+        levels.NextLevel();
+      },
+      r.character, r.levels));
+  r.gameplay->OnDefeat.AddListener(WhileAlive(
+      [](Character& lifter) { lifter.SetTrigger(LifterParameters::Defeat); }, r.character));
+  r.receiver->OnReleaseBarbell.AddListener(WhileAlive(
+      [](TheGame::ApplyParentConstraint& attach, TheGame::IKControl& hands,
+         GameplayManager& gameplay, Character& lifter) {
+        attach.ConstraintDisable();
+        hands.IKDisable();
+        if (gameplay.GameStatus() == Status::Defeat) lifter.TurnOnRagdoll();
+      },
+      r.attach, r.ik, r.gameplay, r.character));
+  r.receiver->OnNewVictoryVariant.AddListener(WhileAlive(
+      [](Character& lifter) {
+        lifter.SetInteger(LifterParameters::VictoryVariant,
+                          Engine::Random::Range(0, kVictoryVariants));
+      },
+      r.character));
+}
+
 }  // namespace
 
 LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
@@ -196,50 +284,8 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
     Engine::Log::Error("The tapping bar's start could not be set: " + *error);
   out.tapper = tapper;
 
-  // The road of one level.
-  gameplay->OnStartWalking.AddListener([character, spot] {
-    character->MoveTo(spot->GetTransform(), kWalkSeconds);
-    character->SetBool(LifterParameters::Walk, true);
-  });
-  gameplay->WalkingTimer.OnComplete.AddListener(
-      [gameplay] { gameplay->SetGameStatus(Status::Playing); });
-  gameplay->OnStartPlaying.AddListener([character] {
-    character->SetBool(LifterParameters::Walk, false);
-    character->SetTrigger(LifterParameters::Lift);
-  });
-  receiver->OnAlignBarbell.AddListener([attach, ik] {
-    attach->ConstraintEnable();
-    ik->IKEnable();
-  });
-  receiver->OnShowRoller.AddListener(roller, &TheGame::Roller::StartRoller);
-  roller->OnStopped.AddListener([gameplay, character] {
-    if (gameplay->GameStatus() == Status::Playing) character->SetTrigger(LifterParameters::Pull);
-  });
-  receiver->OnProcessRoller.AddListener(roller, &TheGame::Roller::ProcessRollerResult);
-  roller->Zones[1].Event.AddListener([gameplay] { gameplay->SetGameStatus(Status::Defeat); });
-  roller->FailingTimer.OnComplete.AddListener([gameplay, roller] {
-    gameplay->SetGameStatus(Status::Defeat);
-    roller->StopRoller();
-  });
-  receiver->OnShowTapper.AddListener([gameplay, tapper] {
-    if (gameplay->GameStatus() == Status::Playing) tapper->StartTapper();
-  });
-  tapper->OnSuccess.AddListener([gameplay] { gameplay->SetGameStatus(Status::Victory); });
-  tapper->OnFail.AddListener([gameplay] { gameplay->SetGameStatus(Status::Defeat); });
-  gameplay->OnVictory.AddListener([character, levels] {
-    character->SetTrigger(LifterParameters::Victory);
-    levels->NextLevel();
-  });
-  gameplay->OnDefeat.AddListener([character] { character->SetTrigger(LifterParameters::Defeat); });
-  receiver->OnReleaseBarbell.AddListener([attach, ik, gameplay, character] {
-    attach->ConstraintDisable();
-    ik->IKDisable();
-    if (gameplay->GameStatus() == Status::Defeat) character->TurnOnRagdoll();
-  });
-  receiver->OnNewVictoryVariant.AddListener([character] {
-    character->SetInteger(LifterParameters::VictoryVariant,
-                          Engine::Random::Range(0, kVictoryVariants));
-  });
+  WireTheRoad(
+      {gameplay, character, receiver, ik, attach, roller, tapper, levels, spot->GetTransform()});
   out.ui = BuildLevelUi(out);
   return out;
 }

@@ -14,6 +14,7 @@
 #include "TheGame/tapper.h"
 #include "content/level_scene.h"
 #include "content/menu_animations.h"
+#include "content/weak_listener.h"
 #include "content/weight_plate.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/asset_database.h"
@@ -236,36 +237,39 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   Label(Element("Weight", start, {0.5f, 0.78f}, {0, -100}, {900, 70}), WeightCaption(), 48, kText,
         true);
   Label(Element("Prompt", start, {0.5f, 0.2f}, {0, 0}, {900, 80}), "tap to lift", 60, kText, true);
-  gameplay->OnStartWalking.AddListener([menu = ui.startScreen] { menu->Close(); });
+  gameplay->OnStartWalking.AddListener(
+      WhileAlive([](Menu& menu) { menu.Close(); }, ui.startScreen));
 
   Menu* timing = MakeMenu("Timing Bar", canvas, Menu::MenuStates::Closed, false);
   BuildTimingBar(*timing, *level.roller);
-  level.roller->OnStarted.AddListener([timing] { timing->Open(); });
-  level.roller->OnStopped.AddListener([timing] { timing->Close(); });
+  level.roller->OnStarted.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, timing));
+  level.roller->OnStopped.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, timing));
 
   Menu* tapping = MakeMenu("Tapping Bar", canvas, Menu::MenuStates::Closed, false);
   BuildTappingBar(*tapping, *level.tapper);
-  level.tapper->OnStarted.AddListener([tapping] { tapping->Open(); });
-  level.tapper->OnSuccess.AddListener([tapping] { tapping->Close(); });
-  level.tapper->OnFail.AddListener([tapping] { tapping->Close(); });
+  level.tapper->OnStarted.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, tapping));
+  level.tapper->OnSuccess.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, tapping));
+  level.tapper->OnFail.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, tapping));
 
   ui.victoryScreen = BuildResultScreen("Victory Screen", canvas, "Lifted!", kGold,
                                        "The crowd goes wild.", "Next", kGold, ui.nextButton);
   ui.victoryScreen->OpenStartDelay = 1.6f;
-  gameplay->OnVictory.AddListener([menu = ui.victoryScreen] { menu->Open(); });
+  gameplay->OnVictory.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, ui.victoryScreen));
   ui.defeatScreen = BuildResultScreen("Defeat Screen", canvas, "Dropped it!", kCoral,
                                       "Shake it off and go again.", "Retry", kText, ui.retryButton);
   ui.defeatScreen->OpenStartDelay = 1.4f;
-  gameplay->OnDefeat.AddListener([menu = ui.defeatScreen] { menu->Open(); });
+  gameplay->OnDefeat.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, ui.defeatScreen));
   for (Menu* result : {ui.victoryScreen, ui.defeatScreen})
-    result->OnBeforeOpen.AddListener(
-        [pause = ui.pauseButton] { pause->GetSceneObject()->SetActive(false); });
+    result->OnBeforeOpen.AddListener(WhileAlive(
+        [](Engine::Button& pause) { pause.GetSceneObject()->SetActive(false); }, ui.pauseButton));
   // Keyboards and controllers press the selected button: each screen selects its own.
   const auto selectOnOpen = [](Menu* menu, Engine::Button* button) {
-    menu->OnOpenCompleted.AddListener([button = Engine::Ref<Engine::Button>(button)] {
-      if (Engine::EventSystem* events = Engine::EventSystem::Current(); events && button)
-        events->SetSelectedGameObject(button->GetSceneObject());
-    });
+    menu->OnOpenCompleted.AddListener(WhileAlive(
+        [](Engine::Button& chosen) {
+          if (Engine::EventSystem* events = Engine::EventSystem::Current())
+            events->SetSelectedGameObject(chosen.GetSceneObject());
+        },
+        button));
   };
   selectOnOpen(ui.victoryScreen, ui.nextButton);
   selectOnOpen(ui.defeatScreen, ui.retryButton);
@@ -278,15 +282,19 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   ui.resumeButton = MakeButton("Resume", pause, {0.5f, 0.4f}, {0, 0}, {340, 104}, "Resume", kGold);
   ui.pauseButton->OnClick.AddListener(gameplay, &TheGame::GameplayManager::SwitchGameplayPause);
   ui.resumeButton->OnClick.AddListener(gameplay, &TheGame::GameplayManager::SwitchGameplayPause);
-  gameplay->OnPause.AddListener([menu = ui.pauseScreen] {
-    Engine::Time::SetTimeScale(0);
-    menu->Open();
-  });
+  gameplay->OnPause.AddListener(WhileAlive(
+      [](Menu& menu) {
+        Engine::Time::SetTimeScale(0);
+        menu.Open();
+      },
+      ui.pauseScreen));
   selectOnOpen(ui.pauseScreen, ui.resumeButton);
-  gameplay->OnUnpause.AddListener([menu = ui.pauseScreen] {
-    Engine::Time::SetTimeScale(1);
-    menu->Close();
-  });
+  gameplay->OnUnpause.AddListener(WhileAlive(
+      [](Menu& menu) {
+        Engine::Time::SetTimeScale(1);
+        menu.Close();
+      },
+      ui.pauseScreen));
   return ui;
 }
 
