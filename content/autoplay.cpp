@@ -48,7 +48,8 @@ bool AutoPlayer::WantsToWin() {
         _winThisLevel = false;
         break;
       case AutoplayMode::Mixed:
-        _winThisLevel = std::bernoulli_distribution(kMixedWinChance)(_random);
+        // From the generator's bits, not a library distribution, so a seed repeats anywhere.
+        _winThisLevel = static_cast<double>(_random() >> 8) / 16777216.0 < kMixedWinChance;
         break;
       default:
         _winThisLevel = true;
