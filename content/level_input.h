@@ -1,6 +1,6 @@
 #pragma once
-/// The level's own controls: a tap anywhere starts the walk, and the keyboard's space and
-/// enter keys and a controller's first button tap like a finger does.
+/// The level's own controls: a tap off the controls starts the walk, and the keyboard's space
+/// and enter keys and a controller's first button tap like a finger does.
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -11,8 +11,8 @@ class GameplayManager;
 
 namespace Content {
 
-/// While the level waits for its start, a tap anywhere (the start screen's "tap to lift")
-/// starts the walk.
+/// While the level waits for its start, a tap anywhere but on a control (the start screen's
+/// "tap to lift") starts the walk.
 class TapToStart : public Engine::Component {
  public:
   Engine::Ref<TheGame::GameplayManager> Gameplay;
