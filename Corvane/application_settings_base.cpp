@@ -6,50 +6,12 @@
 
 #include "Corvane/asset_singleton.h"
 #include "Corvane/exceptions.h"
+#include "Corvane/internal/text.h"
 #include "engine/core/application.h"
 #include "engine/serialization/text_file.h"
 
 namespace Corvane {
 namespace {
-
-/// Unicode white space as the settings' identifier test knows it: ASCII tab to carriage return,
-/// U+0085 and the space, line and paragraph separators.
-bool IsWhiteSpaceCodePoint(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-/// Empty, or only white space. Text that is not valid UTF-8 is not white space.
-bool IsNullOrWhiteSpace(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-      length = 1;
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      c = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      c = lead & 0x0F;
-    } else {
-      return false;  // four-byte sequences hold no white space; anything else is not UTF-8
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!IsWhiteSpaceCodePoint(c)) return false;
-    i += length;
-  }
-  return true;
-}
 
 /// Whether `number` names a member of `Languages` (its members run from EN to FR without gaps).
 bool IsLanguageMember(int64_t number) {
@@ -198,7 +160,7 @@ void ApplicationSettingsBase::SetLanguage(Languages value) {
 
 void ApplicationSettingsBase::SaveToFile(bool compressed) {
   if (!_isLoaded) (void)LoadFromFile();
-  if (IsNullOrWhiteSpace(_appID)) {
+  if (internal::IsNullOrWhiteSpace(_appID)) {
     SetAppID(Engine::Application::DeviceUniqueIdentifier() + ":" +
              std::string(Engine::PlatformName(Engine::Application::Platform())));
   }

@@ -45,8 +45,7 @@ constexpr float kWalkSeconds = 2.2f;
 constexpr int kSpectators = 9;
 
 Engine::ObjectTemplate& Template(const char* name) {
-  for (auto* t : Engine::AssetDatabase::FindAll<Engine::ObjectTemplate>())
-    if (t->Name() == name) return *t;
+  if (auto* found = Engine::AssetDatabase::Find<Engine::ObjectTemplate>(name)) return *found;
   throw Engine::NullReferenceException(std::string("The template \"") + name +
                                        "\" is not loaded; run Content::Load first.");
 }

@@ -27,8 +27,7 @@ class CharactersTest : public ::testing::Test {
   }
 
   static Engine::ObjectTemplate& Template(const std::string& name) {
-    for (auto* t : Engine::AssetDatabase::FindAll<Engine::ObjectTemplate>())
-      if (t->Name() == name) return *t;
+    if (auto* found = Engine::AssetDatabase::Find<Engine::ObjectTemplate>(name)) return *found;
     throw std::runtime_error("no template " + name);
   }
 
