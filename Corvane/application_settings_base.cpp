@@ -8,6 +8,7 @@
 #include "Corvane/exceptions.h"
 #include "Corvane/internal/text.h"
 #include "engine/core/application.h"
+#include "engine/serialization/save_writer.h"
 #include "engine/serialization/text_file.h"
 
 namespace Corvane {
@@ -51,7 +52,10 @@ std::string ApplicationSettingsBase::FileFullPath() const {
   return SaveLoadFile::PathInPersistentFolder(FileName);
 }
 
-bool ApplicationSettingsBase::FirstLoad() const { return !Engine::FileExists(FileFullPath()); }
+bool ApplicationSettingsBase::FirstLoad() const {
+  const std::string path = FileFullPath();
+  return !Engine::FileExists(path) && !Engine::SaveWriter::Pending(path);
+}
 
 void ApplicationSettingsBase::SetIsLoaded(bool value) {
   if (_isLoaded != value) _isLoaded = value;

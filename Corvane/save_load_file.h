@@ -27,16 +27,20 @@ namespace SaveLoadFile {
 /// `fileName` inside the persistent data folder.
 [[nodiscard]] std::string PathInPersistentFolder(const std::string& fileName);
 
-/// Replaces the file with the object's fields. The write is crash-safe; a failed write is logged
-/// and leaves the previous file as it was. Returns whether the file was written.
+/// Hands the object's fields to the save writer, which replaces the file crash-safely off the
+/// main thread; a failed write is logged and leaves the previous file as it was. Returns whether
+/// the save was queued (false when this run cannot save the file: see `MoveAsideUnreadable`).
 bool Write(const std::string& path, const std::string& json);
 
-/// Reads the file's text; nullopt when there is no file. A file that cannot be read is logged
-/// and moved aside (see `MoveAsideUnreadable`).
+/// Reads the file's text, after the saves still on their way; nullopt when there is no file. A
+/// file that cannot be read, or a folder in its place, is logged and moved aside (see
+/// `MoveAsideUnreadable`).
 [[nodiscard]] std::optional<std::string> Read(const std::string& path);
 
 /// Keeps an unreadable file as `<path>.bad` so that the next save does not destroy the only
-/// copy, and logs why it was put aside.
+/// copy, and logs why it was put aside. The last three are kept (`.bad`, `.bad.1`, `.bad.2`,
+/// newest first). When a folder in the file's place cannot be moved, saves of the file are
+/// refused for the run, which keeps its data in memory.
 void MoveAsideUnreadable(const std::string& path, const std::string& why);
 
 template <class T>

@@ -1,6 +1,7 @@
 // lifter: the game's executable.
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "content/level_scene.h"
 #include "engine/backend/player.h"
 #include "engine/core/application.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 
@@ -28,6 +30,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.dataDir) Engine::Application::SetPersistentDataPath(*options.dataDir);
+  // Before anything is written: a second copy on the same folder must change nothing in it.
+  if (std::string error; !Engine::Application::ClaimPersistentDataFolder(error)) {
+    Engine::ShowStartupError(options.player, error);
+    return 1;
+  }
+  if (std::string error;
+      !Engine::Log::AlsoWriteTo(Engine::Application::PersistentDataPath() / "lifter.log", error))
+    Engine::Log::Warning(error);
   if (!Content::Load(Content::DefaultFolder())) return 1;
   TheGame::OnGameLoading::RegisterStartupHooks();
   Corvane::UI::MenuBase2::RegisterStartupHooks();

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 namespace App {
@@ -16,8 +17,12 @@ const char* const kUsage =
     "  --seed N                 seed the random numbers, to repeat a run\n"
     "  --autoplay win|lose|mixed  let a bot play: win every level, lose them, or a mix\n"
     "  --screenshot FILE        write the last frame as a PNG\n"
-    "  --shots DIR --every N    write every Nth frame as a PNG into DIR\n"
-    "  --help                   show this help\n";
+    "  --shots DIR [--every N]  write every Nth frame (default 60: one a second) and the last\n"
+    "                           frame as PNGs into DIR\n"
+    "  --help                   show this help\n"
+    "\n"
+    "The run's log is also written to lifter.log in the data folder (the run before it is kept\n"
+    "as lifter.log.1), by default $XDG_DATA_HOME/Corvane/Lifter.\n";
 
 namespace {
 
@@ -35,6 +40,9 @@ bool ParseSize(std::string_view text, int& width, int& height) {
   return ParseNumber(text.substr(0, x), width, 1) && ParseNumber(text.substr(x + 1), height, 1) &&
          width <= kLargest && height <= kLargest;
 }
+
+/// An 8K display's pixels: a picture beyond it needs more memory than any screen can show.
+constexpr int64_t kMostPixels = int64_t{7680} * 4320;
 
 }  // namespace
 
@@ -63,6 +71,9 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     } else if (arg == "--size") {
       if (!hasValue || !ParseSize(value, o.player.width, o.player.height))
         return fail("--size needs WIDTHxHEIGHT in pixels, such as 1280x720");
+      if (int64_t{o.player.width} * o.player.height > kMostPixels)
+        return fail("--size " + std::string(value) +
+                    " has too many pixels: at most 7680x4320 (33177600 pixels) are drawn");
       ++i;
     } else if (arg == "--data-dir") {
       if (!hasValue) return fail("--data-dir needs a folder");

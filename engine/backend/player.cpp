@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,14 @@
 
 namespace Engine {
 namespace {
+
+/// A desktop needs an X or Wayland display; SDL_VIDEODRIVER lets a user pick another on purpose.
+bool DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
 
 bool FramesLeft(const PlayerOptions& options, int64_t frame) {
   return options.frames < 0 || frame < options.frames;
@@ -35,35 +44,52 @@ bool MakeFolder(const std::filesystem::path& folder) {
   return true;
 }
 
-/// Writes the frame shots and the final screenshot the options ask for.
+/// Writes the frame shots and the final screenshot the options ask for, and remembers whether
+/// any of them failed: a run whose pictures are missing must not look like a success.
 class Screenshots {
  public:
   explicit Screenshots(const PlayerOptions& options) : options_(options) {
-    shots_ =
-        !options.shotsFolder.empty() && options.shotsEvery > 0 && MakeFolder(options.shotsFolder);
+    shots_ = !options.shotsFolder.empty() && options.shotsEvery > 0;
+    if (shots_ && !MakeFolder(options.shotsFolder)) {
+      shots_ = false;
+      failed_ = true;
+    }
   }
 
   /// After the frame numbered `frame` (from 1) has run.
-  void AfterFrame(int64_t frame) const {
+  void AfterFrame(int64_t frame) {
+    last_ = frame;
     if (!shots_ || frame % options_.shotsEvery != 0) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
-    Graphics::SaveScreenshot(std::filesystem::path(options_.shotsFolder) / name);
+    Shoot(frame);
   }
 
-  /// Whether the final screenshot, if asked for, was written.
-  [[nodiscard]] bool AtEnd() const {
-    if (options_.screenshotPath.empty()) return true;
-    const std::filesystem::path path(options_.screenshotPath);
-    return MakeFolder(path.parent_path()) && Graphics::SaveScreenshot(path);
+  /// Writes the last frame into the shots folder (unless it was just shot) and the final
+  /// screenshot; true when every picture of the run was written.
+  [[nodiscard]] bool AtEnd() {
+    if (shots_ && last_ > 0 && last_ % options_.shotsEvery != 0) Shoot(last_);
+    if (!options_.screenshotPath.empty()) {
+      const std::filesystem::path path(options_.screenshotPath);
+      if (!MakeFolder(path.parent_path()) || !Graphics::SaveScreenshot(path)) failed_ = true;
+    }
+    if (failed_) Log::Error("Some pictures of this run could not be written (see above).");
+    return !failed_;
   }
 
  private:
+  void Shoot(int64_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
+    if (!Graphics::SaveScreenshot(std::filesystem::path(options_.shotsFolder) / name))
+      failed_ = true;
+  }
+
   const PlayerOptions& options_;
   bool shots_ = false;
+  bool failed_ = false;
+  int64_t last_ = 0;
 };
 
-int RunHeadless(const PlayerOptions& options, const Screenshots& shots) {
+int RunHeadless(const PlayerOptions& options, Screenshots& shots) {
   int64_t frame = 0;
   for (; FramesLeft(options, frame) && !Application::QuitRequested(); ++frame) {
     Runtime::Frame(options.headlessDelta);
@@ -72,7 +98,13 @@ int RunHeadless(const PlayerOptions& options, const Screenshots& shots) {
   return 0;
 }
 
-int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
+int RunWindowed(const PlayerOptions& options, Screenshots& shots) {
+  if (!DisplayAvailable()) {
+    Log::Error(
+        "No display was found (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window can "
+        "open. --headless runs the game without a display.");
+    return 1;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     Log::Error(std::string("The window could not open: ") + SDL_GetError());
     return 1;
@@ -124,9 +156,18 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
 
 }  // namespace
 
+void ShowStartupError(const PlayerOptions& options, const std::string& message) {
+  Log::Error(message);
+  if (options.headless || !DisplayAvailable()) return;
+  // Needs no SDL_Init; it waits for the player to close it.
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, options.title.c_str(), message.c_str(),
+                               nullptr) != 0)
+    Log::Error(std::string("The message could not be shown in a window: ") + SDL_GetError());
+}
+
 int RunPlayer(const PlayerOptions& options, const std::function<void()>& boot) {
   int code = 0;
-  const Screenshots shots(options);
+  Screenshots shots(options);
   try {
     Screen::SetResolution(options.width, options.height);
     Graphics::SetRenderingEnabled(true);

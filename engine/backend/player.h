@@ -32,4 +32,8 @@ struct PlayerOptions {
 /// the process exit code.
 int RunPlayer(const PlayerOptions& options, const std::function<void()>& boot);
 
+/// Tells the player why the game cannot start: in the log (the terminal), and in a message box
+/// too when the game would open a window and a display is there.
+void ShowStartupError(const PlayerOptions& options, const std::string& message);
+
 }  // namespace Engine

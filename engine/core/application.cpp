@@ -1,10 +1,16 @@
 #include "engine/core/application.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -13,6 +19,7 @@
 
 #include "engine/core/internal/lifecycle.h"
 #include "engine/core/log.h"
+#include "engine/serialization/text_file.h"
 
 extern char** environ;
 
@@ -25,6 +32,8 @@ struct AppState {
   std::optional<RuntimePlatform> platform;
   std::string deviceId;
   std::string urlHandler = "xdg-open";
+  std::vector<pid_t> urlHandlers;  // started and not yet reaped
+  int folderLock = -1;             // held for the process's life once claimed
   std::map<StartupStage, std::vector<std::function<void()>>> hooks;
   bool hooksRan = false;
   bool playing = true;
@@ -116,6 +125,40 @@ std::filesystem::path Application::PersistentDataPath() {
   return base / "Corvane" / "Lifter";
 }
 
+bool Application::ClaimPersistentDataFolder(std::string& error) {
+  const std::filesystem::path folder = PersistentDataPath();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    error = "Could not make the data folder \"" + folder.string() + "\": " + ec.message();
+    return false;
+  }
+  const std::filesystem::path lockFile = folder / kLockFileName;
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = "Could not open \"" + lockFile.string() + "\": " + std::strerror(errno);
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int code = errno;
+    ::close(fd);
+    error =
+        code == EWOULDBLOCK
+            ? "Another copy of the game is using the data folder \"" + folder.string() +
+                  "\". Close it first; this copy has changed nothing."
+            : "Could not lock the data folder \"" + folder.string() + "\": " + std::strerror(code);
+    return false;
+  }
+  AppState& a = App();
+  if (a.folderLock >= 0) ::close(a.folderLock);
+  a.folderLock = fd;
+  // Only now: a temporary file could otherwise be another running copy's write in flight.
+  if (const std::size_t removed = RemoveWriterTemporaries(folder); removed > 0)
+    Log::Info("Removed " + std::to_string(removed) +
+              " temporary files left by an interrupted save.");
+  return true;
+}
+
 void Application::SetPersistentDataPath(std::filesystem::path path) {
   App().persistentPath = std::move(path);
   App().deviceId.clear();  // the identifier belongs to the installation's folder
@@ -147,9 +190,9 @@ std::string Application::DeviceUniqueIdentifier() {
   a.deviceId = NewIdentifier();
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  std::ofstream out(file, std::ios::trunc);
-  out << a.deviceId << '\n';
-  if (!out) Log::Warning("Could not keep the device identifier in " + file.string());
+  // Replaced crash-safely, like the saves: a torn file would change the identifier next run.
+  if (std::string error; !WriteAllBytes(file, a.deviceId + "\n", error))
+    Log::Warning("Could not keep the device identifier: " + error);
   return a.deviceId;
 }
 
@@ -170,22 +213,57 @@ void Application::SetIsPlaying(bool playing) { App().playing = playing; }
 
 std::string Application::Version() { return LIFTER_VERSION; }
 
+namespace {
+
+/// Only web and mail addresses: a file path or another scheme could run or open anything, and
+/// a leading '-' would reach the handler as an option.
+bool HasOpenableScheme(std::string_view url) {
+  const auto colon = url.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string scheme(url.substr(0, colon));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
+/// Collects handlers that have ended, without waiting for the others.
+void ReapHandlers(bool wait) {
+  auto& handlers = App().urlHandlers;
+  std::erase_if(handlers, [wait](pid_t pid) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, wait ? 0 : WNOHANG);
+    if (done == 0) return false;
+    if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+      Log::Error("Could not open the URL: the handler ended with a failure.");
+    return true;
+  });
+}
+
+}  // namespace
+
 bool Application::OpenURL(std::string_view url) {
+  ReapHandlers(false);
   if (url.empty()) return false;
+  if (!HasOpenableScheme(url)) {
+    Log::Error("Refused to open \"" + std::string(url) +
+               "\": only http, https and mailto addresses are opened.");
+    return false;
+  }
   std::string program = App().urlHandler;
   std::string argument(url);
   std::array<char*, 3> argv{program.data(), argument.data(), nullptr};
   pid_t pid = 0;
-  // posix_spawnp runs the handler directly: the URL is one argument, no shell sees it.
+  // posix_spawnp runs the handler directly: the URL is one argument, no shell sees it. The game
+  // does not wait for it; it is reaped at a later call.
   const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {
     Log::Error("Could not open the URL: \"" + program + "\" did not start.");
     return false;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  App().urlHandlers.push_back(pid);
+  return true;
 }
+
+void Application::WaitForUrlHandlers() { ReapHandlers(true); }
 
 void Application::SetUrlHandler(std::string program) { App().urlHandler = std::move(program); }
 
@@ -220,6 +298,8 @@ void Application::Quit() { App().quit = true; }
 bool Application::QuitRequested() { return App().quit; }
 
 void Application::ResetForTesting() {
+  ReapHandlers(true);
+  if (App().folderLock >= 0) ::close(App().folderLock);
   auto hooks = std::move(App().hooks);
   App() = AppState{};
   App().hooks = std::move(hooks);  // hooks are registered once per program, like code loading

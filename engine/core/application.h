@@ -41,6 +41,13 @@ class Application {
   /// `$XDG_DATA_HOME/Corvane/Lifter` (or `~/.local/share/...`) unless overridden.
   [[nodiscard]] static std::filesystem::path PersistentDataPath();
   static void SetPersistentDataPath(std::filesystem::path path);
+  /// Takes the persistent data folder for this process (an advisory lock on a file in it,
+  /// held until the process ends), making the folder when needed, then removes the temporary
+  /// files that killed saves left there. False, with `error` saying why, when another process
+  /// holds the folder or it cannot be made: then nothing in it has been changed.
+  [[nodiscard]] static bool ClaimPersistentDataFolder(std::string& error);
+  /// The name of the lock file in the persistent data folder.
+  static constexpr const char* kLockFileName = "folder.lock";
 
   /// From the environment's locale (LC_ALL, LC_MESSAGES, LANG); a test can set it.
   [[nodiscard]] static SystemLanguage GetSystemLanguage();
@@ -59,8 +66,12 @@ class Application {
 
   [[nodiscard]] static std::string Version();
 
-  /// Hands the URL to the system's handler as a single argument, never through a shell.
+  /// Starts the system's handler with the URL as its single argument, never through a shell,
+  /// and returns without waiting for it (it is reaped by a later call). Only http, https and
+  /// mailto URLs are opened; others are refused with a logged error. True when it started.
   static bool OpenURL(std::string_view url);
+  /// Waits for the URL handlers still running (tests; a run never needs to).
+  static void WaitForUrlHandlers();
   /// Replaces the handler program (default "xdg-open"); tests point it at a stand-in.
   static void SetUrlHandler(std::string program);
 

@@ -1,12 +1,21 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
 
 namespace Engine {
 namespace {
 LogCapture* gCapture = nullptr;
 bool gVerbose = false;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+std::unique_ptr<std::FILE, FileCloser> gFile;
 
 const char* Prefix(LogLevel level) {
   switch (level) {
@@ -28,7 +37,29 @@ void Log::Write(LogLevel level, std::string_view message) {
   }
   if (level == LogLevel::Info && !gVerbose) return;
   std::cerr << Prefix(level) << message << '\n';
+  if (gFile) {
+    // Flushed per line: the lines before a crash are the ones a player sends.
+    std::fprintf(gFile.get(), "%s%.*s\n", Prefix(level), static_cast<int>(message.size()),
+                 message.data());
+    std::fflush(gFile.get());
+  }
 }
+
+bool Log::AlsoWriteTo(const std::filesystem::path& file, std::string& error) {
+  gFile.reset();
+  std::error_code ec;
+  std::filesystem::path previous = file;
+  previous += ".1";
+  if (std::filesystem::exists(file, ec)) std::filesystem::rename(file, previous, ec);
+  gFile.reset(std::fopen(file.c_str(), "we"));  // not inherited by URL handlers
+  if (!gFile) {
+    error = "Could not write the log to \"" + file.string() + "\": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+void Log::StopWritingToFile() { gFile.reset(); }
 
 void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }

@@ -1,6 +1,7 @@
 #pragma once
 /// The engine's log: errors, warnings and information, written to stderr or captured by tests.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ class Log {
   static void Write(LogLevel level, std::string_view message);
   /// Info lines are dropped unless verbose; warnings and errors always go out.
   static void SetVerbose(bool verbose);
+  /// From now on every line that goes to the terminal also goes to `file`, so that a player
+  /// without one can send it. The previous run's file is kept as `<file>.1`. False, with
+  /// `error` set, when the file cannot be opened; the terminal still gets the lines.
+  [[nodiscard]] static bool AlsoWriteTo(const std::filesystem::path& file, std::string& error);
+  /// Stops writing to the file (tests).
+  static void StopWritingToFile();
 };
 
 /// Collects every log entry while it lives (nested captures: the innermost one receives them).

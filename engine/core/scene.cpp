@@ -6,6 +6,7 @@
 #include "engine/core/internal/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/serialization/field_visitor.h"
+#include "engine/serialization/save_writer.h"
 
 namespace Engine {
 namespace {
@@ -95,6 +96,8 @@ Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
                     "\" cannot be loaded: no scene of that name is registered.");
   const Builder build = it->second;  // the builder may register scenes itself
   if (mode == LoadSceneMode::Single) UnloadAll();
+  // The next scene starts from what is on disk, including the saves the last one asked for.
+  SaveWriter::Flush();
   d.loaded.push_back(std::make_unique<Scene>(name));
   Scene* scene = d.loaded.back().get();
   struct BuildingScope {

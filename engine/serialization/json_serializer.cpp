@@ -244,9 +244,29 @@ std::optional<std::string> ReadFields(const Json& root, const SerializeFunction&
   return reader.Error();
 }
 
+bool NestedDeeperThan(const Json& root, std::size_t limit) {
+  // Walked with a list, not recursion: the value's depth is what is in question.
+  std::vector<std::pair<const Json*, std::size_t>> open{{&root, 1}};
+  while (!open.empty()) {
+    const auto [value, depth] = open.back();
+    open.pop_back();
+    if (!value->is_structured()) continue;
+    if (depth > limit) return true;
+    for (const Json& child : *value) {
+      if (child.is_structured()) open.emplace_back(&child, depth + 1);
+    }
+  }
+  return false;
+}
+
 std::optional<std::string> ParseObject(std::string_view text, Json& out) {
   try {
-    out = Json::parse(text.begin(), text.end());
+    Json parsed = Json::parse(text.begin(), text.end());
+    // Copying or writing such a value recurses once per level and would overflow the stack.
+    if (NestedDeeperThan(parsed, kMaxJsonDepth))
+      return "Not usable JSON: arrays and objects are nested deeper than " +
+             std::to_string(kMaxJsonDepth) + " levels";
+    out = std::move(parsed);
   } catch (const Json::exception& e) {
     // A syntax error, or a number beyond the float range. Drop the library's
     // "[json.exception.parse_error.101] " prefix; the position stays.

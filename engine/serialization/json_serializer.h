@@ -30,6 +30,10 @@ struct JsonReferences {
 };
 
 namespace internal {
+/// The deepest nesting of arrays and objects a parsed text may have; deeper text is refused.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+/// Whether arrays and objects in `root` nest deeper than `limit` levels (the root is level 1).
+[[nodiscard]] bool NestedDeeperThan(const Json& root, std::size_t limit);
 using SerializeFunction = std::function<void(FieldVisitor&)>;
 [[nodiscard]] Json WriteFields(const SerializeFunction& serialize,
                                const JsonReferences* references = nullptr);

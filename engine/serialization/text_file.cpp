@@ -20,6 +20,11 @@ constexpr std::size_t kNoFault = std::numeric_limits<std::size_t>::max();
 
 std::atomic<std::size_t> gFailWritesAfter{kNoFault};
 std::atomic<unsigned> gTemporaryCounter{0};
+std::atomic<void (*)(testing::WriteStep)> gStepHook{nullptr};
+
+void Step(testing::WriteStep step) {
+  if (auto* hook = gStepHook.load()) hook(step);
+}
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
@@ -70,6 +75,7 @@ int WriteFully(int fd, std::string_view bytes, std::size_t& written) {
       if (written >= limit) return ENOSPC;
       chunk = std::min(chunk, limit - written);
     }
+    Step(testing::WriteStep::Write);
     const ssize_t result = ::write(fd, bytes.data(), chunk);
     if (result < 0) {
       if (errno == EINTR) continue;
@@ -88,6 +94,7 @@ int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& 
     temporary = target;
     temporary += "." + std::to_string(::getpid()) + "-" +
                  std::to_string(gTemporaryCounter.fetch_add(1)) + ".tmp";
+    Step(testing::WriteStep::Create);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     if (errno != EEXIST) return -errno;
@@ -95,8 +102,8 @@ int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& 
   return -EEXIST;
 }
 
-bool WriteAllTextUnguarded(const std::filesystem::path& path, std::string_view text,
-                           std::string& error) {
+bool WriteAtomically(const std::filesystem::path& path, std::string_view prefix,
+                     std::string_view text, std::string& error) {
   const auto fail = [&](const std::string& why) {
     error = "Could not write " + Quoted(path) + ": " + why;
     return false;
@@ -116,19 +123,23 @@ bool WriteAllTextUnguarded(const std::filesystem::path& path, std::string_view t
   };
 
   std::size_t written = 0;
-  int code = WriteFully(fd.Get(), kByteOrderMark, written);
+  int code = WriteFully(fd.Get(), prefix, written);
   if (code == 0) code = WriteFully(fd.Get(), text, written);
   if (code != 0) return discard(SystemError(code));
+  Step(testing::WriteStep::Sync);
   if (::fsync(fd.Get()) != 0) {
     const int synced = errno;
     return discard("flushing to disk failed (" + SystemError(synced) + ")");
   }
+  Step(testing::WriteStep::Close);
   if (const int closed = fd.Close(); closed != 0) return discard(SystemError(closed));
+  Step(testing::WriteStep::Rename);
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     const int renamed = errno;
     return discard("cannot replace the file (" + SystemError(renamed) + ")");
   }
 
+  Step(testing::WriteStep::SyncFolder);
   if (const int synced = SyncFolder(FolderOf(path)); synced != 0)
     return fail("the new text is in place but may not survive a power loss (" +
                 SystemError(synced) + ")");
@@ -170,11 +181,63 @@ std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::s
 
 bool WriteAllText(const std::filesystem::path& path, std::string_view text, std::string& error) {
   try {
-    return WriteAllTextUnguarded(path, text, error);
+    return WriteAtomically(path, kByteOrderMark, text, error);
   } catch (const std::exception& e) {
     error = "Could not write " + Quoted(path) + ": " + e.what();
     return false;
   }
+}
+
+bool WriteAllBytes(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+  try {
+    return WriteAtomically(path, {}, bytes, error);
+  } catch (const std::exception& e) {
+    error = "Could not write " + Quoted(path) + ": " + e.what();
+    return false;
+  }
+}
+
+bool WriteFileInPlace(const std::filesystem::path& path, std::string_view bytes,
+                      std::string& error) {
+  const auto fail = [&](int code) {
+    error = "Could not write " + Quoted(path) + ": " + SystemError(code);
+    return false;
+  };
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.Valid()) return fail(errno);
+  std::size_t written = 0;
+  if (const int code = WriteFully(fd.Get(), bytes, written); code != 0) return fail(code);
+  if (const int closed = fd.Close(); closed != 0) return fail(closed);
+  return true;
+}
+
+bool IsWriterTemporary(std::string_view name) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (!name.ends_with(kSuffix)) return false;
+  name.remove_suffix(kSuffix.size());
+  const auto digitsBefore = [](std::string_view text, std::size_t end) {
+    std::size_t start = end;
+    while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
+    return start;
+  };
+  const std::size_t counter = digitsBefore(name, name.size());
+  if (counter == name.size() || counter == 0 || name[counter - 1] != '-') return false;
+  const std::size_t process = digitsBefore(name, counter - 1);
+  // A target name must come before the dot: ".1-2.tmp" alone is not ours.
+  return process != counter - 1 && process >= 2 && name[process - 1] == '.';
+}
+
+std::size_t RemoveWriterTemporaries(const std::filesystem::path& folder) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored) || !IsWriterTemporary(it->path().filename().string()))
+      continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 bool FileExists(const std::filesystem::path& path) {
@@ -201,7 +264,11 @@ bool MoveAside(const std::filesystem::path& from, const std::filesystem::path& t
 
 namespace testing {
 void FailWritesAfter(std::size_t bytes) { gFailWritesAfter.store(bytes); }
-void ClearWriteFaults() { gFailWritesAfter.store(kNoFault); }
+void ClearWriteFaults() {
+  gFailWritesAfter.store(kNoFault);
+  gStepHook.store(nullptr);
+}
+void SetWriteStepHook(void (*hook)(WriteStep step)) { gStepHook.store(hook); }
 }  // namespace testing
 
 }  // namespace Engine

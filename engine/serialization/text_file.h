@@ -22,6 +22,24 @@ namespace Engine {
 [[nodiscard]] bool WriteAllText(const std::filesystem::path& path, std::string_view text,
                                 std::string& error);
 
+/// As `WriteAllText`, without the byte-order mark: the file holds exactly `bytes`.
+[[nodiscard]] bool WriteAllBytes(const std::filesystem::path& path, std::string_view bytes,
+                                 std::string& error);
+
+/// Replaces or creates the file in place with `bytes` (no temporary file, no rename), checking
+/// every write and the close. For outputs such as pictures, which may be devices or pipes.
+[[nodiscard]] bool WriteFileInPlace(const std::filesystem::path& path, std::string_view bytes,
+                                    std::string& error);
+
+/// Whether `name` is one of the temporary files `WriteAllText` makes
+/// ("<target>.<process>-<count>.tmp").
+[[nodiscard]] bool IsWriterTemporary(std::string_view name);
+
+/// Removes the writer's temporary files left in `folder` by a process that was killed part-way
+/// through a write. Only call it while no other process may write there (hold the folder's
+/// lock). Returns how many were removed.
+std::size_t RemoveWriterTemporaries(const std::filesystem::path& folder);
+
 /// Whether `path` names a regular file (following links).
 [[nodiscard]] bool FileExists(const std::filesystem::path& path);
 
@@ -33,8 +51,14 @@ namespace testing {
 /// Test hook: every following WriteAllText fails once it has written `bytes` bytes of its
 /// temporary file (byte-order mark included), as a full disk or a crash part-way would.
 void FailWritesAfter(std::size_t bytes);
-/// Test hook: ends FailWritesAfter.
+/// Test hook: ends FailWritesAfter and WriteStepHook.
 void ClearWriteFaults();
+
+/// The steps of a crash-safe write, in order; `Write` comes once per chunk written.
+enum class WriteStep { Create, Write, Sync, Close, Rename, SyncFolder };
+/// Test hook: called before each step of every following write (on the thread that writes),
+/// so that a test can stop or kill the process at a chosen step. Null ends it.
+void SetWriteStepHook(void (*hook)(WriteStep step));
 }  // namespace testing
 
 }  // namespace Engine

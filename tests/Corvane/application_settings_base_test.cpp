@@ -22,6 +22,7 @@
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/serialization/json_serializer.h"
+#include "engine/serialization/save_writer.h"
 #include "engine/serialization/text_file.h"
 
 namespace {
@@ -548,6 +549,7 @@ TEST_F(ApplicationSettingsBaseTest, FailedWriteKeepsTheOldFile) {
 
   Engine::testing::FailWritesAfter(kBom.size() + 5);
   settings->SaveToFile(true);
+  Engine::SaveWriter::Flush();  // the fault must hold while the writer writes
   Engine::testing::ClearWriteFaults();
 
   EXPECT_EQ(RawBytes(Path()), before);

@@ -32,6 +32,7 @@ class OpenURLTest : public ::testing::Test {
   }
 
   [[nodiscard]] std::vector<std::string> Arguments() const {
+    Engine::Application::WaitForUrlHandlers();
     std::vector<std::string> lines;
     std::ifstream in(runner.DataFolder() / "arguments");
     for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -156,6 +156,7 @@ TEST_F(UtilsTest, OpenURLHandsTheUrlToThePlatformHandler) {
 
   const std::string url = "https://example.com/lifter?a=1&b=$(two) 'three'";
   Utils::OpenURL(url);
+  Engine::Application::WaitForUrlHandlers();
 
   std::ifstream in(received);
   std::stringstream text;

@@ -20,6 +20,7 @@
 #include "engine/core/application.h"
 #include "engine/core/exceptions.h"
 #include "engine/serialization/json_serializer.h"
+#include "engine/serialization/save_writer.h"
 #include "engine/serialization/text_file.h"
 
 namespace {
@@ -185,6 +186,7 @@ TEST_F(ApplicationSettingsTest, FailedWriteKeepsTheOldFile) {
   settings->SetDemoProperty(9.0f);
   Engine::testing::FailWritesAfter(20);
   settings->SaveToFile(false);
+  Engine::SaveWriter::Flush();  // the fault must hold while the writer writes
   Engine::testing::ClearWriteFaults();
   EXPECT_EQ(RawBytes(Path()), before);
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "the previous file is kept"));

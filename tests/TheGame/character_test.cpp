@@ -17,6 +17,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
 #include "engine/serialization/json_serializer.h"
+#include "engine/serialization/save_writer.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ class CharacterTest : public ::testing::Test {
   }
 
   [[nodiscard]] static bool Saved() {
+    Engine::SaveWriter::Flush();
     return std::filesystem::exists(Engine::Application::PersistentDataPath() /
                                    TheGame::PersistentDataStorage::FileName);
   }

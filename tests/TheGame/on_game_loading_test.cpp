@@ -13,6 +13,7 @@
 #include "content/game_content.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/application.h"
+#include "engine/serialization/save_writer.h"
 
 using Corvane::Localization;
 using Engine::Application;
@@ -139,6 +140,7 @@ TEST_F(OnGameLoadingTest,
   EXPECT_TRUE(runner->Log().Contains(Engine::LogLevel::Error, "perstData.txt"));
 
   Progress().SaveToFile(true);  // the next save writes a fresh file and leaves the copy alone
+  Engine::SaveWriter::Flush();
   EXPECT_TRUE(std::filesystem::exists(ProgressFile()));
   EXPECT_TRUE(std::filesystem::exists(folder / "perstData.txt.bad"));
 }

@@ -23,6 +23,7 @@
 #include "engine/core/exceptions.h"
 #include "engine/core/lifetime.h"
 #include "engine/serialization/json_serializer.h"
+#include "engine/serialization/save_writer.h"
 #include "engine/serialization/text_file.h"
 
 namespace {
@@ -293,6 +294,7 @@ TEST_F(PersistentDataStorageTest, FailedSaveKeepsThePreviousFile) {
 
   Engine::testing::FailWritesAfter(20);
   storage->SaveToFile(true);
+  Engine::SaveWriter::Flush();  // the fault must hold while the writer writes
   Engine::testing::ClearWriteFaults();
 
   EXPECT_EQ(ReadBytes(File()), previous);
@@ -447,6 +449,48 @@ TEST_F(PersistentDataStorageRepairTest, LibraryWithoutTheLocationFailsAndChanges
 
   EXPECT_THROW((void)storage->RepairForPlay(*library), std::out_of_range);
   EXPECT_EQ(State(), loaded);
+}
+
+TEST_F(PersistentDataStorageRepairTest, ManyRepairsOfAKindAreCountedNotListed) {
+  std::string json = R"({"_currentArea":9,"Progression":[)";
+  for (int i = 0; i < 300000; ++i) json += R"({"Key":)" + std::to_string(100 + i) + "},";
+  json += R"({"Key":0},{"Key":0},{"Key":0},{"Key":0},{"Key":0}]})";
+  Overwrite(*storage, json);
+  runner.Log().Clear();
+
+  EXPECT_TRUE(storage->RepairForPlay(*library));
+
+  ASSERT_EQ(runner.Log().Warnings().size(), 1u);
+  const std::string line = runner.Log().Warnings()[0];
+  EXPECT_LT(line.size(), 1000u) << line.substr(0, 2000);
+  EXPECT_NE(line.find("_currentArea 9 is no location"), std::string::npos) << line;
+  EXPECT_NE(line.find("unknown character 100 dropped; Progression entry of unknown character "
+                      "101 dropped; Progression entry of unknown character 102 dropped and "
+                      "299997 more like it"),
+            std::string::npos)
+      << line;
+  EXPECT_NE(line.find("duplicate Progression entry of character 0 dropped and 1 more like it"),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(storage->Progression.size(), 5u);
+}
+
+TEST_F(PersistentDataStorageTest, AFolderNamedLikeTheFileIsMovedAsideAndTheNextSaveWorks) {
+  std::filesystem::create_directories(File());
+  storage->Reset();
+  storage->SetCurrentLevel(2);
+
+  EXPECT_FALSE(storage->LoadFromFile());
+  EXPECT_EQ(storage->CurrentLevel(), 2);
+  ASSERT_EQ(runner.Log().Errors().size(), 1u);
+  EXPECT_NE(runner.Log().Errors()[0].find(File().string()), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(File().string() + ".bad"));
+
+  storage->SaveToFile(true);
+  storage->Reset();
+  ASSERT_TRUE(storage->LoadFromFile());
+  EXPECT_EQ(storage->CurrentLevel(), 2);
+  EXPECT_EQ(runner.Log().Errors().size(), 1u);
 }
 
 }  // namespace

@@ -69,7 +69,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--every", "0", "--shots", "S"},
                 "--every needs a whole number of frames, 1 or more"},
         BadCase{{"--every", "10"}, "--every needs --shots DIR"},
+        BadCase{{"--size", "16384x16384"},
+                "--size 16384x16384 has too many pixels: at most 7680x4320 (33177600 pixels) "
+                "are drawn"},
+        BadCase{{"--size", "7681x4320"},
+                "--size 7681x4320 has too many pixels: at most 7680x4320 (33177600 pixels) "
+                "are drawn"},
         BadCase{{"--fullscreen"}, "unknown option --fullscreen"}));
+
+TEST(LaunchOptions, SizesUpToAnEightKDisplayAreTakenEitherWayRound) {
+  for (const char* size : {"7680x4320", "4320x7680", "16384x2025"})
+    EXPECT_EQ(Parse({"--size", size}).error, "") << size;
+}
+
+TEST(LaunchOptions, HelpNamesEveryFlagTheShotsDefaultAndTheLogFile) {
+  const std::string usage = App::kUsage;
+  for (const char* flag : {"--headless", "--fixed-step", "--frames", "--size", "--data-dir",
+                           "--seed", "--autoplay", "--screenshot", "--shots", "--every", "--help"})
+    EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+  EXPECT_NE(usage.find("default 60"), std::string::npos);
+  EXPECT_NE(usage.find("last"), std::string::npos);
+  EXPECT_NE(usage.find("lifter.log"), std::string::npos);
+}
 
 TEST(LaunchOptions, ShotsWithoutEveryTakeOneASecond) {
   EXPECT_EQ(Parse({"--shots", "S"}).options.player.shotsEvery, 60);

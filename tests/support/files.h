@@ -1,5 +1,6 @@
 #pragma once
-// Whole files as bytes, for tests that check exactly what the game wrote.
+// Whole files as bytes, for tests that check exactly what the game wrote. Reads wait for the
+// save writer first, as the game's own loads do.
 
 #include <filesystem>
 #include <fstream>
@@ -9,12 +10,14 @@
 #include <vector>
 
 #include "engine/serialization/json_serializer.h"
+#include "engine/serialization/save_writer.h"
 
 namespace test {
 
 inline constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
+  Engine::SaveWriter::Flush();
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

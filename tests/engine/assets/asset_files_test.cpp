@@ -83,4 +83,19 @@ TEST_F(AssetFilesTest, AMissingFolderIsAnError) {
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "missing"));
 }
 
+TEST_F(AssetFilesTest, DeepNestingInTheFieldsIsAnErrorNamingTheFile) {
+  const std::string deep(100000, '[');
+  Write("a_deep.asset.json", R"({"class":"Stage","name":"Deep","fields":{"banners":)" + deep +
+                                 std::string(deep.size(), ']') + "}}");
+  Write("b_oak.asset.json", R"({"class":"Material","name":"Oak","fields":{"Shader":"Unlit"}})");
+
+  EXPECT_EQ(Engine::AssetFiles::LoadFolder(folder), 1u);
+
+  EXPECT_EQ(Engine::AssetDatabase::Find<Stage>("Deep"), nullptr);
+  EXPECT_NE(Engine::AssetDatabase::Find<Engine::Material>("Oak"), nullptr);
+  ASSERT_EQ(runner.Log().Errors().size(), 1u);
+  EXPECT_NE(runner.Log().Errors()[0].find("a_deep.asset.json"), std::string::npos);
+  EXPECT_NE(runner.Log().Errors()[0].find("nested deeper"), std::string::npos);
+}
+
 }  // namespace

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
@@ -116,6 +119,65 @@ TEST_F(Player, AScreenshotThatCannotBeWrittenFailsTheRun) {
   Engine::LogCapture log;
   EXPECT_EQ(Engine::RunPlayer(options, BootWalkingBlock), 1);
   EXPECT_FALSE(log.Errors().empty());
+}
+
+TEST_F(Player, AScreenshotToAFullDiskFailsTheRunNamingTheFile) {
+  Engine::PlayerOptions options;
+  options.headless = true;
+  options.frames = 2;
+  options.width = 32;
+  options.height = 18;
+  options.screenshotPath = "/dev/full";
+  Engine::LogCapture log;
+  EXPECT_EQ(Engine::RunPlayer(options, BootWalkingBlock), 1);
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "\"/dev/full\""));
+}
+
+TEST_F(Player, AShotThatCannotBeWrittenFailsTheRun) {
+  Engine::PlayerOptions options;
+  options.headless = true;
+  options.frames = 4;
+  options.width = 32;
+  options.height = 18;
+  options.shotsFolder = (folder / "shots").string();
+  options.shotsEvery = 2;
+  // A folder where the second shot should go: that one file cannot be written.
+  fs::create_directories(folder / "shots" / "frame-000002.png");
+  Engine::LogCapture log;
+  EXPECT_EQ(Engine::RunPlayer(options, BootWalkingBlock), 1);
+  EXPECT_TRUE(fs::is_regular_file(folder / "shots" / "frame-000004.png"));
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "frame-000002.png"));
+}
+
+TEST_F(Player, TheLastFrameIsAlwaysShot) {
+  Engine::PlayerOptions options;
+  options.headless = true;
+  options.frames = 5;
+  options.width = 160;
+  options.height = 90;
+  options.shotsFolder = (folder / "shots").string();
+  options.shotsEvery = 60;  // a run shorter than one interval still leaves its last frame
+  ASSERT_EQ(Engine::RunPlayer(options, BootWalkingBlock), 0);
+  int width = 0, height = 0;
+  EXPECT_EQ(FirstRedColumn(folder / "shots" / "frame-000005.png", width, height), 45);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "shots"), fs::directory_iterator()), 1);
+}
+
+TEST_F(Player, AWindowWithoutADisplayFailsSayingSo) {
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  Engine::PlayerOptions options;
+  options.frames = 3;
+  Engine::LogCapture log;
+  const int code = Engine::RunPlayer(options, BootWalkingBlock);
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "No display was found"));
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "--headless"));
 }
 
 }  // namespace

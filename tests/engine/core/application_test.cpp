@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/backend/headless_runner.h"
+#include "engine/serialization/text_file.h"
 
 using Engine::Application;
 using Engine::SystemLanguage;
@@ -70,6 +76,7 @@ TEST_F(ApplicationTest, UrlReachesTheHandlerAsOneArgumentWithoutAShell) {
 
   const std::string url = "https://example.org/?a=1&b=$(touch " + injected.string() + ");ls|`id`";
   EXPECT_TRUE(Application::OpenURL(url));
+  Application::WaitForUrlHandlers();
   std::ifstream in(received);
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, "1|" + url);
@@ -113,6 +120,107 @@ TEST_F(ApplicationTest, PauseReachesActiveEnabledComponentsOnly) {
   EXPECT_EQ(awake->heard, (std::vector<bool>{true, false}));
   EXPECT_TRUE(disabled->heard.empty());
   EXPECT_TRUE(inactive->heard.empty());
+}
+
+namespace device_id_steps {
+int renames = 0;
+void Count(Engine::testing::WriteStep step) {
+  if (step == Engine::testing::WriteStep::Rename) ++renames;
+}
+}  // namespace device_id_steps
+
+TEST_F(ApplicationTest, DeviceIdentifierIsWrittenCrashSafely) {
+  device_id_steps::renames = 0;
+  Engine::testing::SetWriteStepHook(device_id_steps::Count);
+  const std::string id = Application::DeviceUniqueIdentifier();
+  Engine::testing::SetWriteStepHook(nullptr);
+
+  EXPECT_EQ(device_id_steps::renames, 1);  // a temporary file renamed over the target
+  std::ifstream in(runner.DataFolder() / "device-id");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, id);
+}
+
+TEST_F(ApplicationTest, ClaimingTheDataFolderLocksItAndRemovesOnlyOurTemporaries) {
+  const auto folder = runner.DataFolder() / "install";
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"perstData.txt.4242-0.tmp", "settings.txt.17-3.tmp", "perstData.txt",
+                           "notes.tmp", "x.1-2.tmp.bak", ".1-2.tmp", "a.b-2.tmp"})
+    std::ofstream(folder / name) << "left";
+  Application::SetPersistentDataPath(folder);
+
+  std::string error;
+  ASSERT_TRUE(Application::ClaimPersistentDataFolder(error)) << error;
+
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{Application::kLockFileName, "perstData.txt", "notes.tmp",
+                                          "x.1-2.tmp.bak", ".1-2.tmp", "a.b-2.tmp"}));
+}
+
+TEST_F(ApplicationTest, TheWritersTemporaryNamesAreRecognised) {
+  for (const char* ours : {"perstData.txt.4242-0.tmp", "a.1-99.tmp"})
+    EXPECT_TRUE(Engine::IsWriterTemporary(ours)) << ours;
+  for (const char* other : {"notes.tmp", ".1-2.tmp", "a.1-.tmp", "a.-2.tmp", "a1-2.tmp",
+                            "a.1-2.tmpx", "a.b-2.tmp", "perstData.txt"})
+    EXPECT_FALSE(Engine::IsWriterTemporary(other)) << other;
+}
+
+TEST_F(ApplicationTest, OnlyWebAndMailAddressesAreOpened) {
+  const auto folder = runner.DataFolder();
+  const auto handler = folder / "handler.sh";
+  const auto received = folder / "received.txt";
+  {
+    std::ofstream script(handler);
+    script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << received.string() << "'\n";
+  }
+  std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
+  Application::SetUrlHandler(handler.string());
+
+  for (const char* url : {"-x", "--help", "file:///etc/passwd", "javascript:alert(1)",
+                          "/usr/bin/id", "ftp://example.org", "https", "example.org"}) {
+    runner.Log().Clear();
+    EXPECT_FALSE(Application::OpenURL(url)) << url;
+    EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "only http, https and mailto"))
+        << url;
+  }
+  for (const char* url : {"https://example.org/a", "HTTP://example.org", "mailto:a@example.org"}) {
+    EXPECT_TRUE(Application::OpenURL(url)) << url;
+    Application::WaitForUrlHandlers();  // one at a time, so the lines keep their order
+  }
+
+  std::ifstream in(received);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"https://example.org/a", "HTTP://example.org",
+                                             "mailto:a@example.org"}));
+}
+
+TEST_F(ApplicationTest, OpeningAUrlDoesNotWaitForTheHandler) {
+  const auto folder = runner.DataFolder();
+  const auto gate = folder / "gate";
+  const auto done = folder / "done";
+  ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+  const auto handler = folder / "handler.sh";
+  {
+    // Blocks until the test opens the gate; gives up after a while so a failure cannot hang.
+    std::ofstream script(handler);
+    script << "#!/bin/sh\ntimeout 30 cat '" << gate.string() << "' > /dev/null\n"
+           << "echo done > '" << done.string() << "'\nexit 3\n";
+  }
+  std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
+  Application::SetUrlHandler(handler.string());
+
+  EXPECT_TRUE(Application::OpenURL("https://example.org"));
+  runner.Step(3);
+
+  EXPECT_FALSE(std::filesystem::exists(done));
+  { std::ofstream(gate) << "go"; }
+  Application::WaitForUrlHandlers();
+  EXPECT_TRUE(std::filesystem::exists(done));
+  EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "the handler ended with a failure"));
 }
 
 }  // namespace

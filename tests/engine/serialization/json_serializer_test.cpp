@@ -440,4 +440,20 @@ TEST_F(JsonSerializerTest, InvalidUtf8InAStringStillGivesValidJson) {
   EXPECT_THAT(text, HasSubstr("bad \xEF\xBF\xBD byte"));
 }
 
+TEST_F(JsonSerializerTest, TextNestedTooDeeplyIsRefusedAndLeavesTheObject) {
+  Single object;
+  object.value = 7.0f;
+  const auto nested = [](std::size_t levels) {
+    return "{\"value\":1,\"x\":" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  };
+  // The object itself is one level: the limit's worth of arrays inside it is one too many.
+  const auto error = Engine::JsonSerializer::FromJsonOverwrite(nested(100000), object);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("nested deeper than 256 levels"), std::string::npos) << *error;
+  EXPECT_EQ(object.value, 7.0f);
+  EXPECT_TRUE(Engine::JsonSerializer::FromJsonOverwrite(nested(256), object).has_value());
+  EXPECT_EQ(Engine::JsonSerializer::FromJsonOverwrite(nested(255), object), std::nullopt);
+  EXPECT_EQ(object.value, 1.0f);
+}
+
 }  // namespace
