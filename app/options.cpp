@@ -19,6 +19,8 @@ const char* const kUsage =
     "  --screenshot FILE        write the last frame as a PNG\n"
     "  --shots DIR [--every N]  write every Nth frame (default 60: one a second) and the last\n"
     "                           frame as PNGs into DIR\n"
+    "  --audio-out FILE.wav     write the run's sound to a WAV file (mixed in memory, no "
+    "device)\n"
     "  --help                   show this help\n"
     "\n"
     "The run's log is also written to lifter.log in the data folder (the run before it is kept\n"
@@ -97,6 +99,10 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     } else if (arg == "--screenshot") {
       if (!hasValue) return fail("--screenshot needs a file name");
       o.player.screenshotPath = std::string(value);
+      ++i;
+    } else if (arg == "--audio-out") {
+      if (!hasValue) return fail("--audio-out needs a file name");
+      o.player.audioOutPath = std::string(value);
       ++i;
     } else if (arg == "--shots") {
       if (!hasValue) return fail("--shots needs a folder");

@@ -12,9 +12,10 @@ App::ParsedArguments Parse(std::vector<std::string_view> args) { return App::Par
 
 // The plain use: a headless bot run with pictures.
 TEST(LaunchOptions, ReadsEveryFlag) {
-  const auto parsed = Parse({"--headless", "--fixed-step", "--frames", "20000", "--size",
-                             "720x1280", "--data-dir", "D", "--seed", "7", "--autoplay", "mixed",
-                             "--shots", "S", "--every", "300", "--screenshot", "last.png"});
+  const auto parsed = Parse({"--headless", "--fixed-step", "--frames", "20000",       "--size",
+                             "720x1280",   "--data-dir",   "D",        "--seed",      "7",
+                             "--autoplay", "mixed",        "--shots",  "S",           "--every",
+                             "300",        "--screenshot", "last.png", "--audio-out", "a.wav"});
   ASSERT_EQ(parsed.error, "");
   const App::LaunchOptions& o = parsed.options;
   EXPECT_TRUE(o.player.headless);
@@ -28,6 +29,7 @@ TEST(LaunchOptions, ReadsEveryFlag) {
   EXPECT_EQ(o.player.shotsFolder, "S");
   EXPECT_EQ(o.player.shotsEvery, 300);
   EXPECT_EQ(o.player.screenshotPath, "last.png");
+  EXPECT_EQ(o.player.audioOutPath, "a.wav");
 }
 
 TEST(LaunchOptions, DefaultsOpenAWindowThatPlaysUntilQuit) {
@@ -75,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--size", "7681x4320"},
                 "--size 7681x4320 has too many pixels: at most 7680x4320 (33177600 pixels) "
                 "are drawn"},
+        BadCase{{"--audio-out"}, "--audio-out needs a file name"},
         BadCase{{"--fullscreen"}, "unknown option --fullscreen"}));
 
 TEST(LaunchOptions, SizesUpToAnEightKDisplayAreTakenEitherWayRound) {
@@ -85,7 +88,8 @@ TEST(LaunchOptions, SizesUpToAnEightKDisplayAreTakenEitherWayRound) {
 TEST(LaunchOptions, HelpNamesEveryFlagTheShotsDefaultAndTheLogFile) {
   const std::string usage = App::kUsage;
   for (const char* flag : {"--headless", "--fixed-step", "--frames", "--size", "--data-dir",
-                           "--seed", "--autoplay", "--screenshot", "--shots", "--every", "--help"})
+                           "--seed", "--autoplay", "--screenshot", "--shots", "--every", "--audio-out",
+                           "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   EXPECT_NE(usage.find("default 60"), std::string::npos);
   EXPECT_NE(usage.find("last"), std::string::npos);
