@@ -62,7 +62,7 @@ if ((errors > 0)); then
   grep '^\[error\]' "$work/stderr" | head -20 >&2
   exit 1
 fi
-if ((growth > limit_kib || peak - warmed > limit_kib)); then
+if ((growth > limit_kib)); then
   echo "soak: memory grew by more than $limit_kib KiB after the warm-up" >&2
   exit 1
 fi

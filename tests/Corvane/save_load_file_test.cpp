@@ -13,9 +13,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace SaveLoadFile = Corvane::SaveLoadFile;
 
-class SaveLoadFileTest : public ::testing::Test {
+class SaveLoadFile : public ::testing::Test {
  protected:
   [[nodiscard]] std::string Path(const std::string& name) const {
     return (runner.DataFolder() / name).string();
@@ -25,38 +24,38 @@ class SaveLoadFileTest : public ::testing::Test {
 };
 
 // The plain use: what is written is read back, after the writer has put it on disk.
-TEST_F(SaveLoadFileTest, ReadsBackWhatWasJustWritten) {
-  ASSERT_TRUE(SaveLoadFile::Write(Path("save.txt"), R"({"a":1})"));
-  EXPECT_EQ(SaveLoadFile::Read(Path("save.txt")), R"({"a":1})");
-  EXPECT_EQ(SaveLoadFile::Read(Path("missing.txt")), std::nullopt);
+TEST_F(SaveLoadFile, ReadsBackWhatWasJustWritten) {
+  ASSERT_TRUE(Corvane::SaveLoadFile::Write(Path("save.txt"), R"({"a":1})"));
+  EXPECT_EQ(Corvane::SaveLoadFile::Read(Path("save.txt")), R"({"a":1})");
+  EXPECT_EQ(Corvane::SaveLoadFile::Read(Path("missing.txt")), std::nullopt);
   EXPECT_TRUE(runner.Log().Errors().empty());
 }
 
-TEST_F(SaveLoadFileTest, AFolderInTheFilesPlaceIsMovedAsideAndSavesWorkAgain) {
+TEST_F(SaveLoadFile, AFolderInTheFilesPlaceIsMovedAsideAndSavesWorkAgain) {
   const std::string path = Path("perstData.txt");
   fs::create_directories(fs::path(path) / "inside");
 
-  EXPECT_EQ(SaveLoadFile::Read(path), std::nullopt);
+  EXPECT_EQ(Corvane::SaveLoadFile::Read(path), std::nullopt);
 
   EXPECT_TRUE(fs::is_directory(path + ".bad"));
   EXPECT_TRUE(fs::is_directory(fs::path(path + ".bad") / "inside"));
   ASSERT_EQ(runner.Log().Errors().size(), 1u);
   EXPECT_NE(runner.Log().Errors()[0].find(path), std::string::npos) << runner.Log().Errors()[0];
   EXPECT_NE(runner.Log().Errors()[0].find("it is a folder"), std::string::npos);
-  ASSERT_TRUE(SaveLoadFile::Write(path, "{}"));
+  ASSERT_TRUE(Corvane::SaveLoadFile::Write(path, "{}"));
   Engine::SaveWriter::Flush();
   EXPECT_EQ(test::ReadBytes(path), std::string(test::kBom) + "{}");
   EXPECT_EQ(runner.Log().Errors().size(), 1u);
 }
 
-TEST_F(SaveLoadFileTest, AFolderThatCannotBeMovedKeepsTheRunInMemoryAndIsSaidOnce) {
+TEST_F(SaveLoadFile, AFolderThatCannotBeMovedKeepsTheRunInMemoryAndIsSaidOnce) {
   // "<name>.bad" is one byte too long for the file system, so the folder cannot move.
   const std::string path = Path(std::string(252, 'p'));
   fs::create_directories(path);
 
-  EXPECT_EQ(SaveLoadFile::Read(path), std::nullopt);
-  EXPECT_FALSE(SaveLoadFile::Write(path, "{}"));
-  EXPECT_FALSE(SaveLoadFile::Write(path, "{}"));
+  EXPECT_EQ(Corvane::SaveLoadFile::Read(path), std::nullopt);
+  EXPECT_FALSE(Corvane::SaveLoadFile::Write(path, "{}"));
+  EXPECT_FALSE(Corvane::SaveLoadFile::Write(path, "{}"));
   Engine::SaveWriter::Flush();
   runner.Step(2);
 
@@ -68,11 +67,11 @@ TEST_F(SaveLoadFileTest, AFolderThatCannotBeMovedKeepsTheRunInMemoryAndIsSaidOnc
   EXPECT_NE(errors[1].find("kept in memory"), std::string::npos) << errors[1];
 }
 
-TEST_F(SaveLoadFileTest, TheLastThreeUnreadableFilesAreKeptNewestFirst) {
+TEST_F(SaveLoadFile, TheLastThreeUnreadableFilesAreKeptNewestFirst) {
   const std::string path = Path("settings.txt");
   for (int i = 1; i <= 4; ++i) {
     ASSERT_TRUE(test::WriteBytes(path, "broken " + std::to_string(i)));
-    SaveLoadFile::MoveAsideUnreadable(path, "not JSON");
+    Corvane::SaveLoadFile::MoveAsideUnreadable(path, "not JSON");
   }
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(test::ReadBytes(path + ".bad"), "broken 4");
@@ -82,11 +81,11 @@ TEST_F(SaveLoadFileTest, TheLastThreeUnreadableFilesAreKeptNewestFirst) {
   EXPECT_EQ(runner.Log().Errors().size(), 4u);
 }
 
-TEST_F(SaveLoadFileTest, AGapInTheKeptFilesIsNoError) {
+TEST_F(SaveLoadFile, AGapInTheKeptFilesIsNoError) {
   const std::string path = Path("settings.txt");
   ASSERT_TRUE(test::WriteBytes(path + ".bad.1", "older"));
   ASSERT_TRUE(test::WriteBytes(path, "newest"));
-  SaveLoadFile::MoveAsideUnreadable(path, "not JSON");
+  Corvane::SaveLoadFile::MoveAsideUnreadable(path, "not JSON");
   EXPECT_EQ(test::ReadBytes(path + ".bad"), "newest");
   EXPECT_EQ(test::ReadBytes(path + ".bad.2"), "older");
   EXPECT_FALSE(fs::exists(path + ".bad.1"));

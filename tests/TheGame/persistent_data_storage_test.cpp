@@ -451,7 +451,7 @@ TEST_F(PersistentDataStorageRepair, LibraryWithoutTheLocationFailsAndChangesNoth
   EXPECT_EQ(State(), loaded);
 }
 
-TEST_F(PersistentDataStorageRepairTest, ManyRepairsOfAKindAreCountedNotListed) {
+TEST_F(PersistentDataStorageRepair, ManyRepairsOfAKindAreCountedNotListed) {
   std::string json = R"({"_currentArea":9,"Progression":[)";
   for (int i = 0; i < 300000; ++i) json += R"({"Key":)" + std::to_string(100 + i) + "},";
   json += R"({"Key":0},{"Key":0},{"Key":0},{"Key":0},{"Key":0}]})";
@@ -475,7 +475,7 @@ TEST_F(PersistentDataStorageRepairTest, ManyRepairsOfAKindAreCountedNotListed) {
   EXPECT_EQ(storage->Progression.size(), 5u);
 }
 
-TEST_F(PersistentDataStorageTest, AFolderNamedLikeTheFileIsMovedAsideAndTheNextSaveWorks) {
+TEST_F(PersistentDataStorage, AFolderNamedLikeTheFileIsMovedAsideAndTheNextSaveWorks) {
   std::filesystem::create_directories(File());
   storage->Reset();
   storage->SetCurrentLevel(2);

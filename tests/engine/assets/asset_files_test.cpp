@@ -83,7 +83,7 @@ TEST_F(AssetFiles, AMissingFolderIsAnError) {
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "missing"));
 }
 
-TEST_F(AssetFilesTest, DeepNestingInTheFieldsIsAnErrorNamingTheFile) {
+TEST_F(AssetFiles, DeepNestingInTheFieldsIsAnErrorNamingTheFile) {
   const std::string deep(100000, '[');
   Write("a_deep.asset.json", R"({"class":"Stage","name":"Deep","fields":{"banners":)" + deep +
                                  std::string(deep.size(), ']') + "}}");

@@ -129,10 +129,10 @@ void Count(Engine::testing::WriteStep step) {
 }
 }  // namespace device_id_steps
 
-TEST_F(ApplicationTest, DeviceIdentifierIsWrittenCrashSafely) {
+TEST_F(Application, DeviceIdentifierIsWrittenCrashSafely) {
   device_id_steps::renames = 0;
   Engine::testing::SetWriteStepHook(device_id_steps::Count);
-  const std::string id = Application::DeviceUniqueIdentifier();
+  const std::string id = Engine::Application::DeviceUniqueIdentifier();
   Engine::testing::SetWriteStepHook(nullptr);
 
   EXPECT_EQ(device_id_steps::renames, 1);  // a temporary file renamed over the target
@@ -142,25 +142,25 @@ TEST_F(ApplicationTest, DeviceIdentifierIsWrittenCrashSafely) {
   EXPECT_EQ(line, id);
 }
 
-TEST_F(ApplicationTest, ClaimingTheDataFolderLocksItAndRemovesOnlyOurTemporaries) {
+TEST_F(Application, ClaimingTheDataFolderLocksItAndRemovesOnlyOurTemporaries) {
   const auto folder = runner.DataFolder() / "install";
   std::filesystem::create_directories(folder);
   for (const char* name : {"perstData.txt.4242-0.tmp", "settings.txt.17-3.tmp", "perstData.txt",
                            "notes.tmp", "x.1-2.tmp.bak", ".1-2.tmp", "a.b-2.tmp"})
     std::ofstream(folder / name) << "left";
-  Application::SetPersistentDataPath(folder);
+  Engine::Application::SetPersistentDataPath(folder);
 
   std::string error;
-  ASSERT_TRUE(Application::ClaimPersistentDataFolder(error)) << error;
+  ASSERT_TRUE(Engine::Application::ClaimPersistentDataFolder(error)) << error;
 
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     names.insert(entry.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{Application::kLockFileName, "perstData.txt", "notes.tmp",
-                                          "x.1-2.tmp.bak", ".1-2.tmp", "a.b-2.tmp"}));
+  EXPECT_EQ(names, (std::set<std::string>{Engine::Application::kLockFileName, "perstData.txt",
+                                          "notes.tmp", "x.1-2.tmp.bak", ".1-2.tmp", "a.b-2.tmp"}));
 }
 
-TEST_F(ApplicationTest, TheWritersTemporaryNamesAreRecognised) {
+TEST_F(Application, TheWritersTemporaryNamesAreRecognised) {
   for (const char* ours : {"perstData.txt.4242-0.tmp", "a.1-99.tmp"})
     EXPECT_TRUE(Engine::IsWriterTemporary(ours)) << ours;
   for (const char* other : {"notes.tmp", ".1-2.tmp", "a.1-.tmp", "a.-2.tmp", "a1-2.tmp",
@@ -168,7 +168,7 @@ TEST_F(ApplicationTest, TheWritersTemporaryNamesAreRecognised) {
     EXPECT_FALSE(Engine::IsWriterTemporary(other)) << other;
 }
 
-TEST_F(ApplicationTest, OnlyWebAndMailAddressesAreOpened) {
+TEST_F(Application, OnlyWebAndMailAddressesAreOpened) {
   const auto folder = runner.DataFolder();
   const auto handler = folder / "handler.sh";
   const auto received = folder / "received.txt";
@@ -177,18 +177,18 @@ TEST_F(ApplicationTest, OnlyWebAndMailAddressesAreOpened) {
     script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << received.string() << "'\n";
   }
   std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
-  Application::SetUrlHandler(handler.string());
+  Engine::Application::SetUrlHandler(handler.string());
 
   for (const char* url : {"-x", "--help", "file:///etc/passwd", "javascript:alert(1)",
                           "/usr/bin/id", "ftp://example.org", "https", "example.org"}) {
     runner.Log().Clear();
-    EXPECT_FALSE(Application::OpenURL(url)) << url;
+    EXPECT_FALSE(Engine::Application::OpenURL(url)) << url;
     EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "only http, https and mailto"))
         << url;
   }
   for (const char* url : {"https://example.org/a", "HTTP://example.org", "mailto:a@example.org"}) {
-    EXPECT_TRUE(Application::OpenURL(url)) << url;
-    Application::WaitForUrlHandlers();  // one at a time, so the lines keep their order
+    EXPECT_TRUE(Engine::Application::OpenURL(url)) << url;
+    Engine::Application::WaitForUrlHandlers();  // one at a time, so the lines keep their order
   }
 
   std::ifstream in(received);
@@ -198,7 +198,7 @@ TEST_F(ApplicationTest, OnlyWebAndMailAddressesAreOpened) {
                                              "mailto:a@example.org"}));
 }
 
-TEST_F(ApplicationTest, OpeningAUrlDoesNotWaitForTheHandler) {
+TEST_F(Application, OpeningAUrlDoesNotWaitForTheHandler) {
   const auto folder = runner.DataFolder();
   const auto gate = folder / "gate";
   const auto done = folder / "done";
@@ -211,14 +211,14 @@ TEST_F(ApplicationTest, OpeningAUrlDoesNotWaitForTheHandler) {
            << "echo done > '" << done.string() << "'\nexit 3\n";
   }
   std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
-  Application::SetUrlHandler(handler.string());
+  Engine::Application::SetUrlHandler(handler.string());
 
-  EXPECT_TRUE(Application::OpenURL("https://example.org"));
+  EXPECT_TRUE(Engine::Application::OpenURL("https://example.org"));
   runner.Step(3);
 
   EXPECT_FALSE(std::filesystem::exists(done));
   { std::ofstream(gate) << "go"; }
-  Application::WaitForUrlHandlers();
+  Engine::Application::WaitForUrlHandlers();
   EXPECT_TRUE(std::filesystem::exists(done));
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "the handler ended with a failure"));
 }

@@ -447,7 +447,7 @@ TEST_F(JsonSerializer, InvalidUtf8InAStringStillGivesValidJson) {
   EXPECT_THAT(text, HasSubstr("bad \xEF\xBF\xBD byte"));
 }
 
-TEST_F(JsonSerializerTest, TextNestedTooDeeplyIsRefusedAndLeavesTheObject) {
+TEST_F(JsonSerializer, TextNestedTooDeeplyIsRefusedAndLeavesTheObject) {
   Single object;
   object.value = 7.0f;
   const auto nested = [](std::size_t levels) {
