@@ -31,9 +31,9 @@ int Screen::DisplayWidth() { return gDisplayWidth > 0 ? gDisplayWidth : gWidth; 
 int Screen::DisplayHeight() { return gDisplayHeight > 0 ? gDisplayHeight : gHeight; }
 
 void Screen::SetDisplayResolution(int width, int height) {
-  if (width < 1 || height < 1) return;
-  gDisplayWidth = width;
-  gDisplayHeight = height;
+  const bool told = width >= 1 && height >= 1;
+  gDisplayWidth = told ? width : 0;
+  gDisplayHeight = told ? height : 0;
 }
 
 float Screen::Dpi() { return gDpi; }

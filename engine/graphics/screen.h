@@ -15,7 +15,7 @@ class Screen {
   /// the backend has not told it (a headless run).
   [[nodiscard]] static int DisplayWidth();
   [[nodiscard]] static int DisplayHeight();
-  /// Set by the backend; sizes below 1 are ignored.
+  /// Set by the backend; a size below 1 forgets it, so that the screen's size stands in.
   static void SetDisplayResolution(int width, int height);
   /// Dots per inch of the display; 96 where the platform does not tell.
   [[nodiscard]] static float Dpi();
