@@ -87,7 +87,8 @@ TEST_F(ApplicationTest, PlatformAndVersion) {
   EXPECT_FALSE(Application::IsEditor());
   Application::SetPlatform(Engine::RuntimePlatform::WindowsEditor);
   EXPECT_TRUE(Application::IsEditor());
-  EXPECT_FALSE(Application::Version().empty());
+  Application::SetVersion("2.3.0+gabc");
+  EXPECT_EQ(Application::Version(), "2.3.0+gabc");
 }
 
 }  // namespace
