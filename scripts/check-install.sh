@@ -26,8 +26,10 @@ play() {
   local prefix=$1 name=$2
   mv "$root/content" "$aside"
   "$prefix/bin/lifter" --headless --autoplay win --frames 600 --data-dir "$work/data-$name" \
-    --screenshot "$work/$name.png" || fail "the game installed in $prefix did not run"
+    --screenshot "$work/$name.png" 2> "$work/$name.log" ||
+    fail "the game installed in $prefix did not run: $(cat "$work/$name.log")"
   mv "$aside" "$root/content"
+  if grep "^\[error\]" "$work/$name.log"; then fail "the game installed in $prefix logged errors"; fi
   [[ -s "$work/data-$name/perstData.txt" ]] || fail "the game in $prefix saved no progress"
   [[ $("$prefix/bin/lifter" --version) =~ ^lifter\ [0-9] ]] || fail "no version from $prefix"
   mkdir -p "$work/empty"
