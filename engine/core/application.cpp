@@ -31,6 +31,7 @@ struct AppState {
   std::optional<SystemLanguage> language;
   std::optional<RuntimePlatform> platform;
   std::string deviceId;
+  std::string version;
   std::string urlHandler = "xdg-open";
   std::vector<pid_t> urlHandlers;  // started and not yet reaped
   int folderLock = -1;             // held for the process's life once claimed
@@ -211,7 +212,8 @@ bool Application::IsEditor() {
 bool Application::IsPlaying() { return App().playing; }
 void Application::SetIsPlaying(bool playing) { App().playing = playing; }
 
-std::string Application::Version() { return LIFTER_VERSION; }
+std::string Application::Version() { return App().version; }
+void Application::SetVersion(std::string version) { App().version = std::move(version); }
 
 namespace {
 

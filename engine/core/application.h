@@ -64,7 +64,9 @@ class Application {
   [[nodiscard]] static bool IsPlaying();
   static void SetIsPlaying(bool playing);
 
+  /// The running game's version, as the program gave it; empty until then.
   [[nodiscard]] static std::string Version();
+  static void SetVersion(std::string version);
 
   /// Starts the system's handler with the URL as its single argument, never through a shell,
   /// and returns without waiting for it (it is reaped by a later call). Only http, https and
