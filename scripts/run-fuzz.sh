@@ -2,7 +2,7 @@
 # Runs every fuzz target of a build made with -DLIFTER_FUZZ=ON over its seed corpus, with a
 # fixed seed and run count so that a run repeats. New inputs go to a scratch folder; a finding
 # is kept in it and named, and the script fails.
-# Usage: scripts/run-fuzz.sh BUILD_DIR [RUNS]   (RUNS per target, default 20000: about a minute)
+# Usage: scripts/run-fuzz.sh BUILD_DIR [RUNS]   (RUNS per target, default 6000: about a minute for the loaders)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,7 +11,7 @@ if (($# < 1)); then
   exit 2
 fi
 build_dir=$1
-runs=${2:-20000}
+runs=${2:-6000}
 targets=(progress_fuzz settings_fuzz json_serializer_fuzz asset_files_fuzz)
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lifter-fuzz-XXXXXX")

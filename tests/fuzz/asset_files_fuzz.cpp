@@ -35,5 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(named || runner.Log().Errors().empty(), "an error names the file");
   }
   for (std::size_t i = before; i < all.size(); ++i) Engine::DestroyImmediate(all[i]);
+  runner.Step(1);  // destroyed assets are freed as the next frame starts
   return 0;
 }

@@ -33,10 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(runner.Log().Errors().size() == 1, "an unreadable file is logged once");
     return 0;
   }
-  const std::string loaded = Engine::JsonSerializer::ToJson(*settings);
+  // A save fills an empty identifier first, so the fields to compare are the ones it wrote.
   settings->SaveToFile(false);
+  const std::string saved = Engine::JsonSerializer::ToJson(*settings);
   fuzz::Check(settings->LoadFromFile(), "the saved settings load");
-  fuzz::Check(Engine::JsonSerializer::ToJson(*settings) == loaded,
+  fuzz::Check(Engine::JsonSerializer::ToJson(*settings) == saved,
               "save then load gives the same fields");
   return 0;
 }
