@@ -118,17 +118,27 @@ void Image::OnDraw(UiPainter& painter) {
     area.x = center.x - area.width / 2;
     area.y = center.y - area.height / 2;
   }
+  if (fillAmount_ <= 0) return;
+  // Texture rows run from the top: the filled bottom part reads the picture's lower rows.
+  Vector2 uvMin{0, 0};
+  if (fillAmount_ < 1) {
+    area.height *= fillAmount_;
+    uvMin.y = 1 - fillAmount_;
+  }
   if (sprite != nullptr && sprite->Texture) {
-    painter.DrawTexture(area, *sprite->Texture, color);
+    painter.DrawTexture(area, *sprite->Texture, color, uvMin, {1, 1});
   } else {
     painter.FillRect(area, color);
   }
 }
 
+void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+
 void Image::Serialize(FieldVisitor& v) {
   Graphic::Serialize(v);
   Field(v, "sprite", sprite_);
   Field(v, "preserveAspect", preserveAspect_);
+  Field(v, "fillAmount", fillAmount_);
 }
 
 }  // namespace Engine
