@@ -69,7 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--every", "0", "--shots", "S"},
                 "--every needs a whole number of frames, 1 or more"},
         BadCase{{"--every", "10"}, "--every needs --shots DIR"},
+        BadCase{{"--language"}, "--language needs en, zh, ru, es, de, pt or fr"},
+        BadCase{{"--language", "DE"}, "--language needs en, zh, ru, es, de, pt or fr"},
+        BadCase{{"--language", "jp"}, "--language needs en, zh, ru, es, de, pt or fr"},
         BadCase{{"--fullscreen"}, "unknown option --fullscreen"}));
+
+TEST(LaunchOptions, LanguageTakesEachCode) {
+  using Languages = Corvane::Localization::Languages;
+  EXPECT_EQ(Parse({}).options.language, std::nullopt);
+  const std::pair<std::string_view, Languages> codes[] = {
+      {"en", Languages::EN}, {"zh", Languages::ZH}, {"ru", Languages::RU}, {"es", Languages::ES},
+      {"de", Languages::DE}, {"pt", Languages::PT}, {"fr", Languages::FR}};
+  for (const auto& [code, language] : codes) {
+    const auto parsed = Parse({"--language", code});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.language, language) << code;
+  }
+}
 
 TEST(LaunchOptions, ShotsWithoutEveryTakeOneASecond) {
   EXPECT_EQ(Parse({"--shots", "S"}).options.player.shotsEvery, 60);
