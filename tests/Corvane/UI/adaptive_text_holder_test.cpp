@@ -13,9 +13,7 @@
 
 namespace {
 
-using Corvane::UI::AdaptiveTextHolder;
-
-class RichHolder : public AdaptiveTextHolder, public Corvane::UI::IRichTextHolder {
+class RichHolder : public Corvane::UI::AdaptiveTextHolder, public Corvane::UI::IRichTextHolder {
  public:
   [[nodiscard]] std::string Text() const override { return text_.Get()->GetText(); }
   void SetText(const std::string& text) override { text_.Get()->SetText(text); }
@@ -26,7 +24,7 @@ class RichHolder : public AdaptiveTextHolder, public Corvane::UI::IRichTextHolde
   Engine::Ref<Engine::RichTextLabel> text_;
 };
 
-class PlainHolder : public AdaptiveTextHolder, public Corvane::UI::IPlainTextHolder {
+class PlainHolder : public Corvane::UI::AdaptiveTextHolder, public Corvane::UI::IPlainTextHolder {
  public:
   [[nodiscard]] std::string Text() const override { return text_.Get()->GetText(); }
   void SetText(const std::string& text) override { text_.Get()->SetText(text); }
@@ -37,20 +35,20 @@ class PlainHolder : public AdaptiveTextHolder, public Corvane::UI::IPlainTextHol
   Engine::Ref<Engine::Text> text_;
 };
 
-class NeitherHolder : public AdaptiveTextHolder {
+class NeitherHolder : public Corvane::UI::AdaptiveTextHolder {
  public:
   [[nodiscard]] std::string Text() const override { return {}; }
   void SetText(const std::string&) override {}
 };
 
-class AdaptiveTextHolderTest : public ::testing::Test {
+class AdaptiveTextHolder : public ::testing::Test {
  protected:
-  AdaptiveTextHolderTest() { runner.CreateScene(); }
+  AdaptiveTextHolder() { runner.CreateScene(); }
   Engine::HeadlessRunner runner;
 };
 
 // The plain use: a holder finds its kind of text on its object and writes through it.
-TEST_F(AdaptiveTextHolderTest, EachKindFindsItsOwnTextAtCreation) {
+TEST_F(AdaptiveTextHolder, EachKindFindsItsOwnTextAtCreation) {
   Engine::SceneObject* object = Engine::SceneObject::Create("Label");
   auto* rich = object->AddComponent<Engine::RichTextLabel>();
   auto* plain = object->AddComponent<Engine::Text>();
@@ -63,7 +61,7 @@ TEST_F(AdaptiveTextHolderTest, EachKindFindsItsOwnTextAtCreation) {
   EXPECT_EQ(richHolder->Text(), "<b>7</b>");
 }
 
-TEST_F(AdaptiveTextHolderTest, ATextSetAtAuthoringStaysAtCreationButNotOnReset) {
+TEST_F(AdaptiveTextHolder, ATextSetAtAuthoringStaysAtCreationButNotOnReset) {
   Engine::SceneObject* elsewhere = Engine::SceneObject::Create("Elsewhere");
   auto* authored = elsewhere->AddComponent<Engine::Text>();
   Engine::SceneObject* object = Engine::SceneObject::Create("Holder");
@@ -77,7 +75,7 @@ TEST_F(AdaptiveTextHolderTest, ATextSetAtAuthoringStaysAtCreationButNotOnReset) 
   EXPECT_EQ(holder->CachedText(), own);
 }
 
-TEST_F(AdaptiveTextHolderTest, ResetWithoutATextOfItsKindLeavesItEmpty) {
+TEST_F(AdaptiveTextHolder, ResetWithoutATextOfItsKindLeavesItEmpty) {
   Engine::SceneObject* object = Engine::SceneObject::Create("Holder");
   object->AddComponent<Engine::Text>();  // plain, but the holder wants rich
   auto* holder = object->AddComponent<RichHolder>();
@@ -86,7 +84,7 @@ TEST_F(AdaptiveTextHolderTest, ResetWithoutATextOfItsKindLeavesItEmpty) {
   EXPECT_EQ(holder->CachedText(), nullptr);
 }
 
-TEST_F(AdaptiveTextHolderTest, AHolderOfNeitherKindThrowsAtCreationAndOnReset) {
+TEST_F(AdaptiveTextHolder, AHolderOfNeitherKindThrowsAtCreationAndOnReset) {
   Engine::SceneObject* object = Engine::SceneObject::Create("Holder");
   object->SetActive(false);
   auto* holder = object->AddComponent<NeitherHolder>();
