@@ -9,6 +9,7 @@
 #include "TheGame/game_data_library.h"
 #include "TheGame/persistent_data_storage.h"
 #include "content/characters.h"
+#include "content/game_sounds.h"
 #include "content/level_visuals.h"
 #include "content/texts.h"
 #include "content/weight_plate.h"
@@ -165,6 +166,7 @@ bool Load(const std::filesystem::path& folder) {
     return false;
   }
   JoinTexts();
+  LoadSounds(folder);
   return true;
 }
 
