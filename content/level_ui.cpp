@@ -210,7 +210,7 @@ Menu* BuildResultScreen(const std::string& name, Engine::Transform* canvas,
   Fill(card, kPanel, true);
   Label(Element("Title", card, {0.5f, 1}, {0, -90}, {620, 110}), title, 84, titleColor, true);
   Label(Element("Line", card, {0.5f, 0.5f}, {0, 10}, {620, 60}), line, 36, kText);
-  button = MakeButton("Action", card, {0.5f, 0}, {0, 95}, {340, 104}, caption, buttonColor);
+  button = MakeButton("Action", card, {0.5f, 0}, {0, 95}, {400, 104}, caption, buttonColor);
   // Next and retry load the level again, which builds it from the saved progress.
   auto* loader = button->GetSceneObject()->AddComponent<Corvane::LoadScene>();
   loader->SceneToLoad.SceneName = kLevelScene;
@@ -445,7 +445,7 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   Fill(Stretched("Shade", pause), kShade, true);
   Label(Element("Title", pause, {0.5f, 0.62f}, {0, 0}, {900, 130}), "pause.title", 96, kText, true);
   ui.resumeButton =
-      MakeButton("Resume", pause, {0.5f, 0.4f}, {0, 0}, {340, 104}, "pause.resume", kGold);
+      MakeButton("Resume", pause, {0.5f, 0.4f}, {0, 0}, {400, 104}, "pause.resume", kGold);
   ui.pauseButton->OnClick.AddListener(gameplay, &TheGame::GameplayManager::SwitchGameplayPause);
   ui.resumeButton->OnClick.AddListener(gameplay, &TheGame::GameplayManager::SwitchGameplayPause);
   gameplay->OnPause.AddListener(WhileAlive(

@@ -145,8 +145,9 @@ class BrokenTexts : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "lifter-texts-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
-    std::filesystem::copy(Content::DefaultFolder() / "data", folder / "data",
-                          std::filesystem::copy_options::recursive);
+    for (const char* part : {"data", "sounds"})
+      std::filesystem::copy(Content::DefaultFolder() / part, folder / part,
+                            std::filesystem::copy_options::recursive);
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
   std::filesystem::path folder;
