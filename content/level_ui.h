@@ -39,6 +39,9 @@ struct LevelUi {
   Engine::Button* nextPageButton = nullptr;
   Engine::Button* chooseButton = nullptr;
   Engine::Button* rosterBackButton = nullptr;
+  Corvane::UI::MenuBase2* settingsScreen = nullptr;
+  Engine::Button* startSettingsButton = nullptr;
+  Engine::Button* pauseSettingsButton = nullptr;
 };
 
 /// Turns the roster's pages with the arrow keys (and A, D), a controller's stick or d-pad, and
