@@ -92,7 +92,8 @@ Engine::Text* Label(Engine::RectTransform* rect, const std::string& key, float s
   label->SetAlignment(Engine::TextAnchor::MiddleCenter);
   label->SetRaycastTarget(false);
   if (bold) label->SetFontStyle(Engine::FontStyle::Bold);
-  Localize(rect->GetSceneObject(), key, std::move(arguments));
+  // Without a key the text is the code's to write (a counter, a number).
+  if (!key.empty()) Localize(rect->GetSceneObject(), key, std::move(arguments));
   return label;
 }
 
