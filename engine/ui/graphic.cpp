@@ -119,14 +119,13 @@ void Image::OnDraw(UiPainter& painter) {
     area.y = center.y - area.height / 2;
   }
   if (fillAmount_ <= 0) return;
-  // Texture rows run from the top: the filled bottom part reads the picture's lower rows.
-  Vector2 uvMin{0, 0};
-  if (fillAmount_ < 1) {
-    area.height *= fillAmount_;
-    uvMin.y = 1 - fillAmount_;
-  }
+  if (fillAmount_ < 1) area.height *= fillAmount_;
   if (sprite != nullptr && sprite->Texture) {
-    painter.DrawTexture(area, *sprite->Texture, color, uvMin, {1, 1});
+    Vector2 uvMin, uvMax;
+    sprite->UvRect(uvMin, uvMax);
+    // Texture rows run from the top: the filled bottom part reads the picture's lower rows.
+    uvMin.y = uvMax.y - (uvMax.y - uvMin.y) * fillAmount_;
+    painter.DrawTexture(area, *sprite->Texture, color, uvMin, uvMax);
   } else {
     painter.FillRect(area, color);
   }
