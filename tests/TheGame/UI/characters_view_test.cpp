@@ -6,6 +6,7 @@
 
 #include "progress_views.h"
 
+#include "engine/serialization/save_writer.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
 
@@ -36,7 +37,9 @@ class CharactersView : public test::ProgressViews {
     return view;
   }
 
+  /// The progress file, once the save writer has put every queued save on disk.
   [[nodiscard]] std::filesystem::path SavedFile() const {
+    Engine::SaveWriter::Flush();
     return runner.DataFolder() / TheGame::PersistentDataStorage::FileName;
   }
 };
