@@ -46,9 +46,7 @@ BENCHMARK(BM_SaveProgress)->UseRealTime();
 void BM_SaveProgressMainThread(benchmark::State& state) {
   Progress progress;
   for (auto _ : state) progress.storage->SaveToFile(true);
-  state.PauseTiming();
-  Engine::SaveWriter::Flush();
-  state.ResumeTiming();
+  Engine::SaveWriter::Flush();  // after the timed loop: the writer's disk time is not the frame's
 }
 BENCHMARK(BM_SaveProgressMainThread)->UseRealTime();
 
