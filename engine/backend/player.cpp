@@ -139,7 +139,6 @@ int RunPlayer(const PlayerOptions& options, const std::function<void()>& boot) {
     code = 1;
   }
   Runtime::Shutdown();
-  Graphics::SetRenderingEnabled(false);
   return code;
 }
 

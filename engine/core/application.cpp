@@ -13,27 +13,32 @@
 
 #include "engine/core/internal/lifecycle.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 
 extern char** environ;
 
 namespace Engine {
 namespace {
 
-struct AppState {
+/// The application's run state: folders, platform facts, pause and quit.
+struct AppState final : Subsystem {
   std::optional<std::filesystem::path> persistentPath;
   std::optional<SystemLanguage> language;
   std::optional<RuntimePlatform> platform;
   std::string deviceId;
   std::string urlHandler = "xdg-open";
-  std::map<StartupStage, std::vector<std::function<void()>>> hooks;
   bool hooksRan = false;
   bool playing = true;
   bool quit = false;
 };
 
-AppState& App() {
-  static AppState state;
-  return state;
+AppState& App() { return Runtime::Get<AppState>(); }
+
+using StartupHooks = std::map<StartupStage, std::vector<std::function<void()>>>;
+/// Start-up hooks stand for loading the code: registered once per program, run once per run.
+StartupHooks& Hooks() {
+  static StartupHooks hooks;
+  return hooks;
 }
 
 std::string NewIdentifier() {
@@ -190,7 +195,7 @@ bool Application::OpenURL(std::string_view url) {
 void Application::SetUrlHandler(std::string program) { App().urlHandler = std::move(program); }
 
 void Application::AddStartupHook(StartupStage stage, std::function<void()> hook) {
-  App().hooks[stage].push_back(std::move(hook));
+  Hooks()[stage].push_back(std::move(hook));
 }
 
 void Application::RunStartupHooks() {
@@ -199,7 +204,7 @@ void Application::RunStartupHooks() {
   a.hooksRan = true;
   for (StartupStage stage : {StartupStage::AfterCodeLoaded, StartupStage::BeforeSplashScreen,
                              StartupStage::BeforeSceneLoad}) {
-    for (auto& hook : a.hooks[stage]) {
+    for (auto& hook : Hooks()[stage]) {
       // A failing hook is reported and the start-up goes on, as later hooks may not need it.
       try {
         hook();
@@ -210,7 +215,7 @@ void Application::RunStartupHooks() {
   }
 }
 
-void Application::ClearStartupHooksForTesting() { App().hooks.clear(); }
+void Application::ClearStartupHooksForTesting() { Hooks().clear(); }
 
 void Application::SendApplicationPause(bool paused) {
   internal::Lifecycle::BroadcastApplicationPause(paused);
@@ -218,11 +223,5 @@ void Application::SendApplicationPause(bool paused) {
 
 void Application::Quit() { App().quit = true; }
 bool Application::QuitRequested() { return App().quit; }
-
-void Application::ResetForTesting() {
-  auto hooks = std::move(App().hooks);
-  App() = AppState{};
-  App().hooks = std::move(hooks);  // hooks are registered once per program, like code loading
-}
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/draw_context.h"
@@ -19,8 +20,12 @@
 
 namespace Engine {
 namespace {
-std::vector<Camera*> gCameras;  // in creation order
-uint64_t gNextCreationIndex = 1;
+/// Every camera of the run, in creation order.
+struct CameraList final : Subsystem {
+  std::vector<Camera*> cameras;
+  uint64_t nextCreationIndex = 1;
+};
+CameraList& Cameras() { return Runtime::Get<CameraList>(); }
 
 struct SortEntry {
   int32_t layer;
@@ -42,7 +47,9 @@ View ViewOf(const Camera& camera, int width, int height) {
 }
 }  // namespace
 
-Camera::Camera() : creationIndex_(gNextCreationIndex++) { gCameras.push_back(this); }
+Camera::Camera() : creationIndex_(Cameras().nextCreationIndex++) {
+  Cameras().cameras.push_back(this);
+}
 
 Camera::Camera(const Camera& other)
     : Component(other),
@@ -53,13 +60,15 @@ Camera::Camera(const Camera& other)
       cullingMask_(other.cullingMask_),
       targetTexture_(other.targetTexture_),
       postProcessing_(other.postProcessing_),
-      creationIndex_(gNextCreationIndex++) {
-  gCameras.push_back(this);
+      creationIndex_(Cameras().nextCreationIndex++) {
+  Cameras().cameras.push_back(this);
 }
 
 Camera::~Camera() {
-  auto it = std::find(gCameras.begin(), gCameras.end(), this);
-  if (it != gCameras.end()) gCameras.erase(it);
+  CameraList* list = Runtime::Find<CameraList>();  // none when the camera outlives its run
+  if (list == nullptr) return;
+  auto it = std::find(list->cameras.begin(), list->cameras.end(), this);
+  if (it != list->cameras.end()) list->cameras.erase(it);
 }
 
 void Camera::SetOrthographicSize(float size) {
@@ -160,7 +169,7 @@ void Camera::RenderInto(PixelTarget& target) {
 
 Camera* Camera::Main() {
   Camera* first = nullptr;
-  for (Camera* camera : gCameras) {
+  for (Camera* camera : Cameras().cameras) {
     if (!camera->IsActiveAndEnabled()) continue;
     if (camera->GetSceneObject()->CompareTag("MainCamera")) return camera;
     if (first == nullptr) first = camera;
@@ -170,7 +179,7 @@ Camera* Camera::Main() {
 
 std::vector<Camera*> Camera::AllCameras() {
   std::vector<Camera*> cameras;
-  for (Camera* camera : gCameras)
+  for (Camera* camera : Cameras().cameras)
     if (camera->IsActiveAndEnabled()) cameras.push_back(camera);
   // Render textures are drawn first, so that screen cameras can show them the same frame.
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {

@@ -20,7 +20,8 @@ struct OverlayPass {
   std::function<void(PixelTarget&)> draw;  // empty once removed
 };
 
-struct State {
+/// The graphics room's run state: the screen's frame and the overlay passes.
+struct State final : Subsystem {
   PixelTarget frame;
   bool rendered = false;  // the frame holds a rendered picture
   bool enabled = false;
@@ -30,10 +31,7 @@ struct State {
   int nextId = 1;
 };
 
-State& S() {
-  static State state;
-  return state;
-}
+State& S() { return Runtime::Get<State>(); }
 
 void Tidy() {
   State& s = S();
@@ -66,11 +64,6 @@ PixelTarget& ScreenFrame() {
   if (frame.Width() != Screen::Width() || frame.Height() != Screen::Height())
     frame.Resize(Screen::Width(), Screen::Height());
   return frame;
-}
-
-void ForgetLastFrame() {
-  S().rendered = false;
-  S().frame = PixelTarget();
 }
 }  // namespace internal
 

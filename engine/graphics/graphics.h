@@ -42,8 +42,6 @@ class Graphics {
 namespace internal {
 /// The screen's picture, sized to the screen: what the frame loop renders into.
 PixelTarget& ScreenFrame();
-/// Drops the last frame, so that a new engine run starts without one.
-void ForgetLastFrame();
 }  // namespace internal
 
 }  // namespace Engine

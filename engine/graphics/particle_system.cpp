@@ -59,18 +59,12 @@ struct ParticleStep {
 /// step. Destroyed with the other subsystems at shutdown.
 class ParticleSimulation final : public Subsystem {
  public:
-  ParticleSimulation() {
-    Runtime::Subscribe(FramePhase::Animation, this);
-    instance_ = this;
-  }
-  ~ParticleSimulation() override {
-    if (instance_ == this) instance_ = nullptr;
-  }
+  ParticleSimulation() { Runtime::Subscribe(FramePhase::Animation, this); }
   ParticleSimulation(const ParticleSimulation&) = delete;
   ParticleSimulation& operator=(const ParticleSimulation&) = delete;
 
   /// The running engine's simulation, or nullptr: disabling never creates one.
-  static ParticleSimulation* Instance() { return instance_; }
+  static ParticleSimulation* Instance() { return Runtime::Find<ParticleSimulation>(); }
 
   void Add(ParticleSystem* system) { systems_.push_back(system); }
 
@@ -106,7 +100,6 @@ class ParticleSimulation final : public Subsystem {
     holes_ = false;
   }
 
-  static inline ParticleSimulation* instance_ = nullptr;
   std::vector<ParticleSystem*> systems_;
   bool walking_ = false;
   bool holes_ = false;

@@ -22,8 +22,6 @@ class SortingLayer {
   [[nodiscard]] static std::string IDToName(int32_t id);
   /// Position of the layer in the drawing order (0 first); unknown ids sort as "Default".
   [[nodiscard]] static int32_t GetLayerValueFromID(int32_t id);
-  /// Back to "Default" alone; for tests.
-  static void ResetForTesting();
 };
 
 class DrawContext;

@@ -3,32 +3,36 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 
 namespace Engine {
 namespace {
-int gWidth = 1280;
-int gHeight = 720;
-float gDpi = 96;
+struct ScreenState final : Subsystem {
+  int width = 1280;
+  int height = 720;
+  float dpi = 96;
+};
+ScreenState& S() { return Runtime::Get<ScreenState>(); }
 }  // namespace
 
-int Screen::Width() { return gWidth; }
-int Screen::Height() { return gHeight; }
+int Screen::Width() { return S().width; }
+int Screen::Height() { return S().height; }
 
 void Screen::SetResolution(int width, int height) {
   if (width < 1 || height < 1) {
     Log::Error("Screen resolution " + std::to_string(width) + "x" + std::to_string(height) +
-               " has no pixels; keeping " + std::to_string(gWidth) + "x" + std::to_string(gHeight) +
-               ".");
+               " has no pixels; keeping " + std::to_string(S().width) + "x" +
+               std::to_string(S().height) + ".");
     return;
   }
-  gWidth = width;
-  gHeight = height;
+  S().width = width;
+  S().height = height;
 }
 
-float Screen::Dpi() { return gDpi; }
+float Screen::Dpi() { return S().dpi; }
 
 void Screen::SetDpi(float dpi) {
-  if (dpi > 0) gDpi = dpi;
+  if (dpi > 0) S().dpi = dpi;
 }
 
 }  // namespace Engine

@@ -11,17 +11,15 @@
 #include "engine/serialization/field_visitor.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/internal/ui_state.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
 namespace Engine {
 namespace {
 
-std::vector<Ref<Canvas>> gEnabled;
-uint64_t gNextSerial = 0;
-
 void Forget(const Canvas* canvas) {
-  std::erase_if(gEnabled, [canvas](const Ref<Canvas>& ref) {
+  std::erase_if(internal::Ui().canvases, [canvas](const Ref<Canvas>& ref) {
     Canvas* target = ref.Get();
     return target == nullptr || target == canvas;
   });
@@ -164,7 +162,7 @@ void Canvas::LayOutChildren(const SceneObject& object) {
 
 std::vector<Canvas*> Canvas::ActiveRootCanvases() {
   std::vector<Canvas*> canvases;
-  for (const Ref<Canvas>& ref : gEnabled) {
+  for (const Ref<Canvas>& ref : internal::Ui().canvases) {
     Canvas* c = ref.Get();
     if (c != nullptr && c->IsActiveAndEnabled() && c->IsRootCanvas()) canvases.push_back(c);
   }
@@ -209,12 +207,13 @@ void Canvas::DrawAll(PixelTarget& target) {
 }
 
 void Canvas::OnEnable() {
-  // The UI draws over the cameras' picture; one pass serves every canvas of every run.
-  static const int pass = Graphics::AddOverlayPass(100, [](PixelTarget& frame) { DrawAll(frame); });
-  (void)pass;
+  internal::UiState& ui = internal::Ui();
+  // The UI draws over the cameras' picture; one pass of the run serves every canvas.
+  if (ui.overlayPass == 0)
+    ui.overlayPass = Graphics::AddOverlayPass(100, [](PixelTarget& frame) { DrawAll(frame); });
   Forget(this);
-  enableSerial_ = ++gNextSerial;
-  gEnabled.emplace_back(this);
+  enableSerial_ = ++ui.nextCanvasSerial;
+  ui.canvases.emplace_back(this);
 }
 
 void Canvas::OnDisable() { Forget(this); }

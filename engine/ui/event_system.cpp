@@ -12,16 +12,16 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/internal/ui_state.h"
 #include "engine/ui/selectable.h"
 
 namespace Engine {
 namespace {
 // Enabled event systems in the order they were enabled; weak, so a system gone with its
 // engine run reads as empty.
-std::vector<Ref<EventSystem>> gEnabled;
 
 void Forget(const EventSystem* system) {
-  std::erase_if(gEnabled, [system](const Ref<EventSystem>& ref) {
+  std::erase_if(internal::Ui().eventSystems, [system](const Ref<EventSystem>& ref) {
     EventSystem* target = ref.Get();
     return target == nullptr || target == system;
   });
@@ -81,7 +81,8 @@ void ExecuteEvents::ReportFailure(const SceneObject& target, const char* what) {
 }
 
 EventSystem* EventSystem::Current() {
-  for (auto it = gEnabled.rbegin(); it != gEnabled.rend(); ++it)
+  for (auto it = internal::Ui().eventSystems.rbegin(); it != internal::Ui().eventSystems.rend();
+       ++it)
     if (EventSystem* system = it->Get()) return system;
   return nullptr;
 }
@@ -373,7 +374,7 @@ void EventSystem::Tab(bool backwards) {
 
 void EventSystem::OnEnable() {
   Forget(this);
-  gEnabled.emplace_back(this);
+  internal::Ui().eventSystems.emplace_back(this);
 }
 
 void EventSystem::OnDisable() {

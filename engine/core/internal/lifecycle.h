@@ -74,7 +74,6 @@ class Lifecycle {
   static void BroadcastApplicationPause(bool paused);
 
   static void SetInFrame(bool inFrame);
-  static void ResetAll();
   [[nodiscard]] static bool InCallbackGuard();
   static void ReportException(const Object* context, const char* what);
 

@@ -17,8 +17,6 @@
 namespace Engine::internal {
 namespace {
 
-PhysicsWorld2D* gInstance = nullptr;
-
 constexpr int32_t kVelocityIterations = 8;
 constexpr int32_t kPositionIterations = 3;
 constexpr float kFriction = 0.4f;
@@ -152,11 +150,9 @@ PhysicsWorld2D::PhysicsWorld2D() : world_(b2Vec2(0, -9.81f)) {
   world_.SetContactFilter(this);
   world_.SetDestructionListener(this);
   Runtime::Subscribe(FramePhase::Physics, this);
-  gInstance = this;
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
-  if (gInstance == this) gInstance = nullptr;
   // Components normally leave first; any still here keep states that no longer point in.
   for (BodyState* b : bodies_) b->body = nullptr;
   for (ColliderState* c : colliders_) {
@@ -170,11 +166,9 @@ PhysicsWorld2D::~PhysicsWorld2D() {
   world_.SetDestructionListener(nullptr);
 }
 
-PhysicsWorld2D* PhysicsWorld2D::Instance() { return gInstance; }
+PhysicsWorld2D* PhysicsWorld2D::Instance() { return Runtime::Find<PhysicsWorld2D>(); }
 
-PhysicsWorld2D& PhysicsWorld2D::Get() {
-  return gInstance != nullptr ? *gInstance : Runtime::Get<PhysicsWorld2D>();
-}
+PhysicsWorld2D& PhysicsWorld2D::Get() { return Runtime::Get<PhysicsWorld2D>(); }
 
 ColliderState* PhysicsWorld2D::StateOf(const b2Fixture* fixture) {
   // Box2D 2.4 reads user data through a non-const accessor only.
