@@ -11,6 +11,8 @@ struct ScreenState final : Subsystem {
   int width = 1280;
   int height = 720;
   float dpi = 96;
+  int displayWidth = 0;  // 0: not told, the screen's size stands in
+  int displayHeight = 0;
 };
 ScreenState& S() { return Runtime::Get<ScreenState>(); }
 }  // namespace
@@ -27,6 +29,15 @@ void Screen::SetResolution(int width, int height) {
   }
   S().width = width;
   S().height = height;
+}
+
+int Screen::DisplayWidth() { return S().displayWidth > 0 ? S().displayWidth : S().width; }
+int Screen::DisplayHeight() { return S().displayHeight > 0 ? S().displayHeight : S().height; }
+
+void Screen::SetDisplayResolution(int width, int height) {
+  const bool told = width >= 1 && height >= 1;
+  S().displayWidth = told ? width : 0;
+  S().displayHeight = told ? height : 0;
 }
 
 float Screen::Dpi() { return S().dpi; }

@@ -58,7 +58,9 @@ TEST_F(GameContent, ShippedProgressIsTheDefaultsSeedingAndSettingsAreTheDefaults
   seeded.Reset();
   EXPECT_EQ(Engine::JsonSerializer::ToJson(shipped), Engine::JsonSerializer::ToJson(seeded));
 
+  // The one authored difference: the game ships with the frame counter off.
   TheGame::ApplicationSettings fresh;
+  fresh.SetShowFps(false);
   auto* settings = TheGame::ApplicationSettings::Instance();
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(Engine::JsonSerializer::ToJson(*settings), Engine::JsonSerializer::ToJson(fresh));
