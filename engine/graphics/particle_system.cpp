@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/internal/lifecycle.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
@@ -31,7 +31,7 @@ template <class Hook>
 void Broadcast(SceneObject* object, Hook hook) {
   for (std::size_t i = 0; i < object->Components().size(); ++i) {
     Component* c = object->Components()[i].get();
-    if (c->IsActiveAndEnabled()) internal::Lifecycle::Call(c, [&] { hook(c); });
+    if (c->IsActiveAndEnabled()) GuardedCall(c, [&] { hook(c); });
   }
 }
 
@@ -84,7 +84,7 @@ class ParticleSimulation final : public Subsystem {
     const std::size_t count = systems_.size();
     for (std::size_t i = 0; i < count; ++i) {
       if (ParticleSystem* system = systems_[i])
-        Lifecycle::Call(system, [&] { system->Simulate(delta); });
+        GuardedCall(system, [&] { system->Simulate(delta); });
     }
     for (std::size_t i = 0; i < count; ++i) {
       if (ParticleSystem* system = systems_[i]) system->DeliverMessages();

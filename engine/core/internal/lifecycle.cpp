@@ -125,7 +125,7 @@ BusyScope::BusyScope(SceneObject* object, Busy reason) : object_(object), previo
 BusyScope::~BusyScope() { object_->busy_ = previous_; }
 
 void Lifecycle::ReportException(const Object* context, const char* what) {
-  Log::Error("Exception in \"" + (context ? context->Name() : std::string("?")) + "\": " + what);
+  ReportCallbackException(context, what);
 }
 
 void Lifecycle::CheckNotBusy(const SceneObject* parent, const SceneObject* child) {
@@ -607,3 +607,9 @@ void Lifecycle::BroadcastApplicationPause(bool paused) {
 }
 
 }  // namespace Engine::internal
+
+namespace Engine {
+void ReportCallbackException(const Object* context, const char* what) {
+  Log::Error("Exception in \"" + (context ? context->Name() : std::string("?")) + "\": " + what);
+}
+}  // namespace Engine

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/internal/lifecycle.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -113,7 +113,7 @@ void Send(Collider2D* self, Collider2D* other, bool enter) {
   for (const Ref<Component>& ref : targets) {
     Component* c = ref.Get();
     if (c == nullptr || !c->IsActiveAndEnabled()) continue;
-    Lifecycle::Call(c, [&] {
+    GuardedCall(c, [&] {
       if (enter)
         c->OnTriggerEnter2D(other);
       else
