@@ -17,6 +17,7 @@ const char* const kUsage =
     "  --autoplay win|lose|mixed  let a bot play: win every level, lose them, or a mix\n"
     "  --screenshot FILE        write the last frame as a PNG\n"
     "  --shots DIR --every N    write every Nth frame as a PNG into DIR\n"
+    "  --render-all             draw every headless frame, not only those written as PNGs\n"
     "  --help                   show this help\n";
 
 namespace {
@@ -56,6 +57,8 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       o.player.headless = true;
     } else if (arg == "--fixed-step") {
       o.player.fixedStep = true;
+    } else if (arg == "--render-all") {
+      o.player.renderAll = true;
     } else if (arg == "--frames") {
       if (!hasValue || !ParseNumber(value, o.player.frames))
         return fail("--frames needs a whole number of frames");

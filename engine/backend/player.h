@@ -25,6 +25,9 @@ struct PlayerOptions {
   /// empty, or `shotsEvery` below 1, for none.
   std::string shotsFolder;
   int shotsEvery = 0;
+  /// Headless runs render only the frames that are saved (shots, the final screenshot); this
+  /// renders every frame, as a window does.
+  bool renderAll = false;
 };
 
 /// Runs the start-up hooks, then `boot` (which loads the first scene), then the frame loop,

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/animation/skinned_mesh_renderer.h"
 #include "engine/assets/asset_database.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/scene_object.h"
@@ -23,11 +24,10 @@
 #include "engine/graphics/mesh.h"
 #include "engine/graphics/raster.h"
 #include "engine/graphics/render_settings.h"
+#include "engine/graphics/screen.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/sprite_renderer.h"
 #include "engine/graphics/texture2d.h"
-#include "engine/animation/skinned_mesh_renderer.h"
-#include "engine/graphics/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -84,9 +84,9 @@ Engine::Texture2D* MakeChecker(const char* name, Engine::FilterMode filter) {
   auto* texture = Engine::AssetDatabase::Create<Engine::Texture2D>(name, 16, 16);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x)
-      texture->SetPixel(x, y,
-                        {x / 15.0f, y / 15.0f, ((x ^ y) & 4) ? 1.0f : 0.2f,
-                         (x + y) % 11 == 0 ? 0.0f : 1.0f});
+      texture->SetPixel(
+          x, y,
+          {x / 15.0f, y / 15.0f, ((x ^ y) & 4) ? 1.0f : 0.2f, (x + y) % 11 == 0 ? 0.0f : 1.0f});
   texture->SetFilter(filter);
   return texture;
 }
@@ -137,18 +137,18 @@ void BuildStage() {
     sprite("Spectator", tint, {0.55f + 0.05f * i, 3.1f}, {x, 0.4f, 0}, swayDegrees[i], texture);
   }
   sprite("Poster", Color::White(), {2, 1.3f}, {-3, 2.7f, 0}, 0, smooth);
-  sprite("Mirrored poster", Color::White(), {1.3f, 1.3f}, {3.2f, 2.7f, 0}, 0, crisp,
-         {-1, 1, 1});
+  sprite("Mirrored poster", Color::White(), {1.3f, 1.3f}, {3.2f, 2.7f, 0}, 0, crisp, {-1, 1, 1});
   sprite("Tiny", {1, 0.2f, 0.2f, 1}, {0.07f, 0.07f}, {0.51f, -1.53f, 0}, 17);
   for (int i = 0; i < 6; ++i)  // beyond the view: left, right, above, below
-    sprite("Far", {1, 0, 1, 1}, {1, 1}, {i < 2 ? -20.0f : (i < 4 ? 20.0f : 0.0f),
-                                         i == 4 ? 15.0f : (i == 5 ? -15.0f : 0.0f), 0},
+    sprite("Far", {1, 0, 1, 1}, {1, 1},
+           {i < 2 ? -20.0f : (i < 4 ? 20.0f : 0.0f), i == 4 ? 15.0f : (i == 5 ? -15.0f : 0.0f), 0},
            static_cast<float>(i * 20));
 
   auto* mesh = Engine::AssetDatabase::Create<Engine::Mesh>("Fan");
-  mesh->Vertices = {{0, 0, 0}, {1.6f, 0.2f, 0}, {1.1f, 1.3f, 0}, {-0.2f, 1.5f, 0}, {-1.2f, 0.6f, 0}};
-  mesh->Colors = {{1, 1, 1, 1}, {1, 0.2f, 0.2f, 1}, {0.2f, 1, 0.2f, 0.8f}, {0.2f, 0.2f, 1, 1},
-                  {1, 1, 0, 0.5f}};
+  mesh->Vertices = {
+      {0, 0, 0}, {1.6f, 0.2f, 0}, {1.1f, 1.3f, 0}, {-0.2f, 1.5f, 0}, {-1.2f, 0.6f, 0}};
+  mesh->Colors = {
+      {1, 1, 1, 1}, {1, 0.2f, 0.2f, 1}, {0.2f, 1, 0.2f, 0.8f}, {0.2f, 0.2f, 1, 1}, {1, 1, 0, 0.5f}};
   mesh->Triangles = {0, 1, 2, 0, 2, 3, 0, 3, 4};
   Engine::SceneObject* fan = Engine::SceneObject::Create("Fan");
   fan->GetTransform()->SetPosition({2.2f, -2.2f, 0});
@@ -216,8 +216,7 @@ void BuildPanels() {
   image(turned, {0.2f, 0.7f, 0.3f, 1});
   text(Element(turned, "Turned text", {0, 0}, {1, 1}, {0, 0}, {0, 0}), "NEXT", 28,
        Engine::TextAnchor::MiddleCenter, Color::White(), false);
-  Engine::SceneObject* faded =
-      Element(root, "Faded", {0, 0}, {1, 0}, {0, 40}, {0, 60});
+  Engine::SceneObject* faded = Element(root, "Faded", {0, 0}, {1, 0}, {0, 40}, {0, 60});
   faded->AddComponent<Engine::CanvasGroup>()->SetAlpha(0.5f);
   image(faded, {0, 0, 0, 0.6f});
   text(Element(faded, "Score", {0, 0}, {1, 1}, {-20, 0}, {-40, 0}), "Score 1 250  <b>x3</b>", 24,
