@@ -18,6 +18,8 @@ const char* const kUsage =
     "  --screenshot FILE        write the last frame as a PNG\n"
     "  --shots DIR --every N    write every Nth frame as a PNG into DIR\n"
     "  --render-all             draw every headless frame, not only those written as PNGs\n"
+    "  --audio-out FILE.wav     write the run's sound to a WAV file (mixed in memory, no "
+    "device)\n"
     "  --help                   show this help\n";
 
 namespace {
@@ -89,6 +91,10 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     } else if (arg == "--screenshot") {
       if (!hasValue) return fail("--screenshot needs a file name");
       o.player.screenshotPath = std::string(value);
+      ++i;
+    } else if (arg == "--audio-out") {
+      if (!hasValue) return fail("--audio-out needs a file name");
+      o.player.audioOutPath = std::string(value);
       ++i;
     } else if (arg == "--shots") {
       if (!hasValue) return fail("--shots needs a folder");

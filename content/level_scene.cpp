@@ -12,8 +12,10 @@
 #include "TheGame/level_manager.h"
 #include "TheGame/mass_spawner.h"
 #include "TheGame/roller.h"
+#include "TheGame/setup_post_processing.h"
 #include "TheGame/tapper.h"
 #include "content/characters.h"
+#include "content/level_audio.h"
 #include "content/level_input.h"
 #include "content/level_visuals.h"
 #include "content/weak_listener.h"
@@ -79,6 +81,7 @@ void BuildStage() {
   camera->SetClearFlags(Engine::CameraClearFlags::Skybox);
   camera->SetBackgroundColor({0.55f, 0.75f, 0.92f});
   view->AddComponent<FitCamera>();
+  view->AddComponent<TheGame::SetupPostProcessing>()->Cameras = {camera};
 }
 
 void BuildConfetti(TheGame::AnimationEventsReceiver& receiver) {
@@ -286,6 +289,7 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   WireTheRoad(
       {gameplay, character, receiver, ik, attach, roller, tapper, levels, spot->GetTransform()});
   out.ui = BuildLevelUi(out);
+  BuildLevelAudio(out, *receiver);
   return out;
 }
 

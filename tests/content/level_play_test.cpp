@@ -28,7 +28,7 @@ namespace {
 
 using Status = TheGame::GameplayManager::GameplayStatus;
 
-class LevelPlayTest : public ::testing::Test {
+class LevelPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Application::ClearStartupHooksForTesting();
@@ -86,7 +86,7 @@ class LevelPlayTest : public ::testing::Test {
   int builds = 0;
 };
 
-TEST_F(LevelPlayTest, AWonLevelIsSavedAndNextBuildsTheFollowingLevel) {
+TEST_F(LevelPlay, AWonLevelIsSavedAndNextBuildsTheFollowingLevel) {
   ASSERT_EQ(builds, 1);
   EXPECT_EQ(level.ui.startScreen->CurrentState(), Corvane::UI::MenuBase2::MenuStates::Opened);
   EXPECT_EQ(level.ui.victoryScreen->CurrentState(), Corvane::UI::MenuBase2::MenuStates::Closed);
@@ -110,7 +110,7 @@ TEST_F(LevelPlayTest, AWonLevelIsSavedAndNextBuildsTheFollowingLevel) {
 }
 
 // Space taps like a finger; on the result screen, enter presses the selected button.
-TEST_F(LevelPlayTest, TheKeyboardPlaysALevelAndMovesOn) {
+TEST_F(LevelPlay, TheKeyboardPlaysALevelAndMovesOn) {
   using Engine::KeyCode;
   const auto press = [this](KeyCode key) {
     runner.Press(key);
@@ -147,7 +147,7 @@ TEST_F(LevelPlayTest, TheKeyboardPlaysALevelAndMovesOn) {
   EXPECT_EQ(TheGame::PersistentDataStorage::Instance()->CurrentLevel(), 1);
 }
 
-TEST_F(LevelPlayTest, PauseStopsTheGameClockUntilResumed) {
+TEST_F(LevelPlay, PauseStopsTheGameClockUntilResumed) {
   const auto at = Content::PressablePoint(level.ui.pauseButton);
   ASSERT_TRUE(at);
   TapAt(*at);
@@ -182,11 +182,11 @@ struct BotCase {
   int32_t levelAfter;
 };
 
-class LevelBotTest : public LevelPlayTest, public ::testing::WithParamInterface<BotCase> {};
+class LevelBot : public LevelPlay, public ::testing::WithParamInterface<BotCase> {};
 
 // The bot plays through the same input path: the outcome it aims for, then the button that
 // leads on, which builds the level again from the saved progress.
-TEST_P(LevelBotTest, PlaysToItsOutcomeAndPressesOn) {
+TEST_P(LevelBot, PlaysToItsOutcomeAndPressesOn) {
   const BotCase& c = GetParam();
   Content::RegisterLevelScene({.autoplay = c.mode, .seed = 3},
                               [this](const Content::LevelSceneObjects& built) {
@@ -201,7 +201,7 @@ TEST_P(LevelBotTest, PlaysToItsOutcomeAndPressesOn) {
   EXPECT_EQ(level.gameplay->GameStatus(), Status::WaitingForStart);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LevelBotTest,
+INSTANTIATE_TEST_SUITE_P(Modes, LevelBot,
                          ::testing::Values(BotCase{Content::AutoplayMode::Win, Status::Victory, 1},
                                            BotCase{Content::AutoplayMode::Lose, Status::Defeat,
                                                    0}));

@@ -10,7 +10,7 @@
 
 namespace {
 
-class TextTest : public ::testing::Test {
+class Text : public ::testing::Test {
  protected:
   Engine::Text* MakeText(const char* content, Engine::Vector2 size) {
     Engine::SceneObject* object = ui.Element("Text", test::Centered({}, size), nullptr, false);
@@ -22,7 +22,7 @@ class TextTest : public ::testing::Test {
   test::UiScene ui{200, 100};
 };
 
-TEST_F(TextTest, WrapsToTheRectangleWidth) {
+TEST_F(Text, WrapsToTheRectangleWidth) {
   Engine::Text* text = MakeText("lift the bar higher and higher", {100, 100});
   const Engine::Vector2 preferred = text->PreferredSize();
   EXPECT_GT(preferred.x, 100);  // the line alone is wider than the rectangle
@@ -37,7 +37,7 @@ TEST_F(TextTest, WrapsToTheRectangleWidth) {
   EXPECT_GE(text->LineCount(), 2);
 }
 
-TEST_F(TextTest, MeasuresGrowWithTextSizeAndMarkup) {
+TEST_F(Text, MeasuresGrowWithTextSizeAndMarkup) {
   Engine::Text* text = MakeText("Lift", {400, 100});
   const float short_ = text->PreferredSize().x;
   text->SetText("Lifter");
@@ -53,7 +53,7 @@ TEST_F(TextTest, MeasuresGrowWithTextSizeAndMarkup) {
   EXPECT_GT(text->PreferredSize().x, 30);
 }
 
-TEST_F(TextTest, DrawsInsideItsRectangleOnly) {
+TEST_F(Text, DrawsInsideItsRectangleOnly) {
   Engine::Text* text = MakeText("Lift the bar higher", {80, 40});
   text->SetColor({1, 0, 0, 1});
   Engine::PixelTarget frame(200, 100);
@@ -70,7 +70,7 @@ TEST_F(TextTest, DrawsInsideItsRectangleOnly) {
   EXPECT_EQ(outside, 0);
 }
 
-TEST(HtmlColorTest, ParsesHexAndNamesAndRejectsTheRest) {
+TEST(HtmlColor, ParsesHexAndNamesAndRejectsTheRest) {
   Engine::Color c;
   ASSERT_TRUE(Engine::TryParseHtmlColor("#FF000080", c));
   EXPECT_EQ(c.r, 1);
