@@ -42,6 +42,10 @@ void TapKeys::Update() {
   if ((status != Status::WaitingForStart && status != Status::Playing) ||
       gameplay.IsGameplayPaused())
     return;
+  // A control on screen that holds the selection (the settings) takes the keys itself.
+  const Engine::EventSystem* events = Engine::EventSystem::Current();
+  const Engine::SceneObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
+  if (selected != nullptr && selected->ActiveInHierarchy()) return;
   using Engine::KeyCode;
   if (Engine::Input::GetKeyDown(KeyCode::Space) || Engine::Input::GetKeyDown(KeyCode::Return) ||
       Engine::Input::GetKeyDown(KeyCode::JoystickButton0)) {

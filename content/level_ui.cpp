@@ -14,6 +14,8 @@
 #include "TheGame/tapper.h"
 #include "content/level_scene.h"
 #include "content/menu_animations.h"
+#include "content/settings_screen.h"
+#include "content/ui_kit.h"
 #include "content/weak_listener.h"
 #include "content/weight_plate.h"
 #include "engine/animation/animator.h"
@@ -46,6 +48,8 @@ const Color kGreen{0.30f, 0.80f, 0.42f, 1};
 const Color kCoral{0.95f, 0.36f, 0.32f, 1};
 const Color kShade{0, 0, 0, 0.45f};
 
+}  // namespace
+
 /// A UI element under `parent`: anchored at `anchor` (both corners), `size` canvas units.
 Engine::RectTransform* Element(const std::string& name, Engine::Transform* parent, Vector2 anchor,
                                Vector2 position, Vector2 size) {
@@ -63,7 +67,7 @@ Engine::RectTransform* Stretched(const std::string& name, Engine::Transform* par
   return rect;
 }
 
-Engine::Image* Fill(Engine::RectTransform* rect, Color color, bool raycast = false) {
+Engine::Image* Fill(Engine::RectTransform* rect, Color color, bool raycast) {
   auto* image = rect->GetSceneObject()->AddComponent<Engine::Image>();
   image->SetColor(color);
   image->SetRaycastTarget(raycast);
@@ -71,7 +75,7 @@ Engine::Image* Fill(Engine::RectTransform* rect, Color color, bool raycast = fal
 }
 
 Engine::Text* Label(Engine::RectTransform* rect, const std::string& text, float size, Color color,
-                    bool bold = false) {
+                    bool bold) {
   auto* label = rect->GetSceneObject()->AddComponent<Engine::Text>();
   label->SetText(text);
   label->SetFontSize(size);
@@ -93,6 +97,7 @@ Engine::Button* MakeButton(const std::string& name, Engine::Transform* parent, V
   return button;
 }
 
+namespace {
 Engine::AnimatorController* Controller(const std::string& name, bool scale) {
   if (auto* existing = Engine::AssetDatabase::Find<Engine::AnimatorController>(name))
     return existing;
@@ -100,6 +105,8 @@ Engine::AnimatorController* Controller(const std::string& name, bool scale) {
   return MenuAnimations::CreateScale(
       name, ScaleOptions{.seconds = 0.22f, .path = "Card", .closedScale = 0.6f});
 }
+
+}  // namespace
 
 /// A screen-wide menu with a canvas group, its own animator and `MenuBase2`.
 Menu* MakeMenu(const std::string& name, Engine::Transform* canvas, Menu::MenuStates initial,
@@ -114,6 +121,8 @@ Menu* MakeMenu(const std::string& name, Engine::Transform* canvas, Menu::MenuSta
   menu->InitialState = initial;
   return menu;
 }
+
+namespace {
 
 std::string LevelCaption() {
   const auto* storage = TheGame::PersistentDataStorage::Instance();
@@ -295,6 +304,17 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
         menu.Close();
       },
       ui.pauseScreen));
+
+  // The settings, from the start screen and from the pause screen.
+  const SettingsScreen settings = BuildSettingsScreen(canvas);
+  ui.settingsScreen = settings.menu;
+  ui.startSettingsButton =
+      MakeButton("Settings", start, {1, 0}, {-150, 70}, {240, 84}, "Settings", kText);
+  ui.pauseSettingsButton =
+      MakeButton("Settings", pause, {0.5f, 0.4f}, {0, -130}, {340, 104}, "Settings", kText);
+  for (Engine::Button* opener : {ui.startSettingsButton, ui.pauseSettingsButton})
+    opener->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, settings.menu));
+  BuildFpsCounter(canvas);
   return ui;
 }
 

@@ -28,6 +28,9 @@ struct LevelUi {
   Engine::Button* retryButton = nullptr;
   Engine::Button* pauseButton = nullptr;
   Engine::Button* resumeButton = nullptr;
+  Corvane::UI::MenuBase2* settingsScreen = nullptr;
+  Engine::Button* startSettingsButton = nullptr;
+  Engine::Button* pauseSettingsButton = nullptr;
 };
 
 /// Builds the canvas and its menus, wired to the level's objects.

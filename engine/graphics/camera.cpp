@@ -14,6 +14,7 @@
 #include "engine/graphics/render_settings.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/screen.h"
+#include "engine/graphics/sprite_mask.h"
 #include "engine/graphics/texture2d.h"
 #include "engine/serialization/field_visitor.h"
 
@@ -74,12 +75,12 @@ void Camera::SetTargetTexture(RenderTexture* texture) { targetTexture_ = texture
 
 int Camera::PixelWidth() const {
   const RenderTexture* texture = TargetTexture();
-  return texture != nullptr ? texture->Width() : Screen::Width();
+  return texture != nullptr ? texture->Descriptor().width : Screen::Width();
 }
 
 int Camera::PixelHeight() const {
   const RenderTexture* texture = TargetTexture();
-  return texture != nullptr ? texture->Height() : Screen::Height();
+  return texture != nullptr ? texture->Descriptor().height : Screen::Height();
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
@@ -150,6 +151,7 @@ void Camera::RenderInto(PixelTarget& target) {
                         view.centre.y + view.height * 0.5f / view.scale + margin};
 
   coveredRows_.assign(static_cast<std::size_t>(target.Height()), 0);
+  const bool masked = internal::SpriteMasksEnabled();
   std::vector<DrawEntry>& drawn = drawList_;
   drawn.clear();
   for (Renderer* renderer : Renderer::All()) {
@@ -160,7 +162,8 @@ void Camera::RenderInto(PixelTarget& target) {
         renderer->WorldBounds(min, max) &&
         (max.x < seenMin.x || min.x > seenMax.x || max.y < seenMin.y || min.y > seenMax.y))
       continue;
-    if (int begin = 0, end = 0; renderer->OpaqueRows(context, begin, end))
+    // A mask may clip a covering shape, so with masks every row gets its background.
+    if (int begin = 0, end = 0; !masked && renderer->OpaqueRows(context, begin, end))
       std::fill(coveredRows_.begin() + begin, coveredRows_.begin() + end, uint8_t{1});
     drawn.push_back({SortingLayer::GetLayerValueFromID(renderer->SortingLayerID()),
                      renderer->SortingOrder(), renderer->CreationIndex(), renderer});
@@ -172,7 +175,13 @@ void Camera::RenderInto(PixelTarget& target) {
   });
 
   DrawBackground(target);
-  for (const DrawEntry& entry : drawn) entry.renderer->Draw(context);
+  if (masked) {
+    sortedRenderers_.clear();
+    for (const DrawEntry& entry : drawn) sortedRenderers_.push_back(entry.renderer);
+    internal::DrawSortedRenderers(context, sortedRenderers_);
+  } else {
+    for (const DrawEntry& entry : drawn) entry.renderer->Draw(context);
+  }
   target.ResetClip();
 }
 

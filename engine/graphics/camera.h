@@ -121,6 +121,7 @@ class Camera : public Component {
     Renderer* renderer;
   };
   std::vector<DrawEntry> drawList_;
+  std::vector<Renderer*> sortedRenderers_;
   std::vector<uint32_t> skyRows_;
   Color skyTop_, skyBottom_, skyTint_;
 };
