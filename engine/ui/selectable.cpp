@@ -188,7 +188,7 @@ std::vector<Selectable*> Selectable::AllSelectables() {
 
 void Selectable::RefreshAllTints() {
   // Walked in place: setting a tint changes no list.
-  for (const Ref<Selectable>& ref : gSelectables) {
+  for (const Ref<Selectable>& ref : internal::Ui().selectables) {
     const Selectable* s = ref.Get();
     if (s != nullptr && s->IsActiveAndEnabled()) s->ApplyTransition();
   }

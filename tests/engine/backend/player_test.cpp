@@ -170,7 +170,6 @@ TEST_F(Player, ARunThatQuitsStillDrawsItsLastFrameForTheScreenshot) {
                                 Engine::SceneObject::Create("Quitter")->AddComponent<QuitAfter>();
                               }),
             0);
-  Engine::Application::ResetForTesting();  // the next run must not start out quitting
   EXPECT_EQ(DrawCounter::draws, 1);
   int width = 0, height = 0;
   // Quitting in the fourth frame: the block has walked four units.
