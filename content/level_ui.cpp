@@ -511,8 +511,16 @@ void RosterControls::Update() {
   _lastAxis = axis;
   if (left) scroll->PreviousPage();
   if (right) scroll->NextPage();
+  ShowChoice();
+}
 
+void RosterControls::OnEnable() { ShowChoice(); }
+
+void RosterControls::ShowChoice() {
+  TheGame::UI::CharactersView& view = Characters.Required("RosterControls.Characters");
+  Engine::ScrollSnap* scroll = view.CharactersScroll.Get();
   Engine::Button* choose = ChooseButton.Get();
+  if (scroll == nullptr) return;
   const int32_t page = scroll->CurrentPage();
   if (choose == nullptr || page < 0 || page >= static_cast<int32_t>(view.CharacterViews.size()))
     return;
