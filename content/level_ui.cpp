@@ -517,7 +517,9 @@ void RosterControls::Update() {
 void RosterControls::OnEnable() { ShowChoice(); }
 
 void RosterControls::ShowChoice() {
-  TheGame::UI::CharactersView& view = Characters.Required("RosterControls.Characters");
+  const TheGame::UI::CharactersView* characters = Characters.Get();  // empty while being built
+  if (characters == nullptr) return;
+  const TheGame::UI::CharactersView& view = *characters;
   Engine::ScrollSnap* scroll = view.CharactersScroll.Get();
   Engine::Button* choose = ChooseButton.Get();
   if (scroll == nullptr) return;
