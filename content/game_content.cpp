@@ -8,6 +8,7 @@
 #include "TheGame/game_data_library.h"
 #include "TheGame/persistent_data_storage.h"
 #include "content/characters.h"
+#include "content/difficulty_curve.h"
 #include "content/level_visuals.h"
 #include "content/weight_plate.h"
 #include "engine/assets/asset_database.h"
@@ -155,6 +156,7 @@ bool Load(const std::filesystem::path& folder) {
   Engine::AssetFiles::RegisterClass<TheGame::GameDataLibrary>("GameDataLibrary");
   Engine::AssetFiles::RegisterClass<TheGame::PersistentDataStorage>("PersistentDataStorage");
   Engine::AssetFiles::RegisterClass<TheGame::ApplicationSettings>("ApplicationSettings");
+  Engine::AssetFiles::RegisterClass<DifficultyCurve>("DifficultyCurve");
   BuildTemplates();
   BuildCharacters();  // before the data files, which refer to its controller and rig
   if (Engine::AssetFiles::LoadFolder(folder / "data") == 0) {
