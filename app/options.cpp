@@ -17,6 +17,8 @@ const char* const kUsage =
     "  --autoplay win|lose|mixed  let a bot play: win every level, lose them, or a mix\n"
     "  --screenshot FILE        write the last frame as a PNG\n"
     "  --shots DIR --every N    write every Nth frame as a PNG into DIR\n"
+    "  --audio-out FILE.wav     write the run's sound to a WAV file (mixed in memory, no "
+    "device)\n"
     "  --help                   show this help\n";
 
 namespace {
@@ -86,6 +88,10 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     } else if (arg == "--screenshot") {
       if (!hasValue) return fail("--screenshot needs a file name");
       o.player.screenshotPath = std::string(value);
+      ++i;
+    } else if (arg == "--audio-out") {
+      if (!hasValue) return fail("--audio-out needs a file name");
+      o.player.audioOutPath = std::string(value);
       ++i;
     } else if (arg == "--shots") {
       if (!hasValue) return fail("--shots needs a folder");

@@ -9,6 +9,7 @@
 #include "TheGame/persistent_data_storage.h"
 #include "content/characters.h"
 #include "content/difficulty_curve.h"
+#include "content/game_sounds.h"
 #include "content/level_visuals.h"
 #include "content/weight_plate.h"
 #include "engine/assets/asset_database.h"
@@ -163,6 +164,7 @@ bool Load(const std::filesystem::path& folder) {
     Engine::Log::Error("No game data was found in " + (folder / "data").string() + ".");
     return false;
   }
+  LoadSounds(folder);
   return true;
 }
 

@@ -13,9 +13,11 @@
 #include "TheGame/mass_spawner.h"
 #include "TheGame/persistent_data_storage.h"
 #include "TheGame/roller.h"
+#include "TheGame/setup_post_processing.h"
 #include "TheGame/tapper.h"
 #include "content/characters.h"
 #include "content/difficulty_curve.h"
+#include "content/level_audio.h"
 #include "content/level_input.h"
 #include "content/level_visuals.h"
 #include "content/weak_listener.h"
@@ -81,6 +83,7 @@ void BuildStage() {
   camera->SetClearFlags(Engine::CameraClearFlags::Skybox);
   camera->SetBackgroundColor({0.55f, 0.75f, 0.92f});
   view->AddComponent<FitCamera>();
+  view->AddComponent<TheGame::SetupPostProcessing>()->Cameras = {camera};
 }
 
 /// Two cannons at the stage's edges throw a burst of paper up over the lifter; the air slows
@@ -294,6 +297,7 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   WireTheRoad(
       {gameplay, character, receiver, ik, attach, roller, tapper, levels, spot->GetTransform()});
   out.ui = BuildLevelUi(out);
+  BuildLevelAudio(out, *receiver);
   return out;
 }
 

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/internal/audio_system.h"
+#include "engine/backend/sdl_audio.h"
 #include "engine/backend/sdl_input.h"
 #include "engine/backend/sdl_window.h"
 #include "engine/core/application.h"
@@ -83,6 +86,7 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
     SDL_Quit();
     return 1;
   }
+  if (options.audioOutPath.empty()) OpenSdlAudioDevice();
   float dpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window->Handle()), &dpi, nullptr, nullptr) == 0)
     Screen::SetDpi(dpi);
@@ -111,6 +115,7 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
     window->Present(Graphics::LastFrame());
     shots.AfterFrame(frame + 1);
   }
+  internal::AudioSystem::Get().AttachDevice(nullptr);
   window.reset();
   SDL_Quit();
   return 0;
@@ -124,10 +129,14 @@ int RunPlayer(const PlayerOptions& options, const std::function<void()>& boot) {
   try {
     Screen::SetResolution(options.width, options.height);
     Graphics::SetRenderingEnabled(true);
+    if (!options.audioOutPath.empty()) Audio::StartCapture();
     Application::RunStartupHooks();
     boot();
     code = options.headless ? RunHeadless(options, shots) : RunWindowed(options, shots);
     if (!shots.AtEnd() && code == 0) code = 1;
+    if (!options.audioOutPath.empty() && !Audio::WriteCapturedWav(options.audioOutPath) &&
+        code == 0)
+      code = 1;
   } catch (const std::exception& e) {
     Log::Error(std::string("Start-up failed: ") + e.what());
     code = 1;

@@ -25,6 +25,9 @@ struct PlayerOptions {
   /// empty, or `shotsEvery` below 1, for none.
   std::string shotsFolder;
   int shotsEvery = 0;
+  /// Where to write the run's sound as a WAV file when it ends; empty for none. The sound is
+  /// then mixed into memory frame by frame (no device), so a seeded run repeats it exactly.
+  std::string audioOutPath;
 };
 
 /// Runs the start-up hooks, then `boot` (which loads the first scene), then the frame loop,

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/post_effect.h"
 #include "engine/graphics/screen.h"
 #include "engine/graphics/texture2d.h"
 
@@ -28,6 +29,7 @@ struct State {
   std::vector<OverlayPass> added;   // waiting for the walk to end
   bool walking = false;
   int nextId = 1;
+  PostEffect post;
 };
 
 State& S() {
@@ -83,10 +85,10 @@ void Graphics::RenderFrame(PixelTarget& screen) {
   if (firstOnScreen == cameras.end() || !(*firstOnScreen)->ClearsWholeTarget())
     screen.Clear(Color::Black());
   for (Camera* camera : cameras) {
-    if (RenderTexture* texture = camera->TargetTexture())
-      camera->RenderInto(texture->Target());
-    else
-      camera->RenderInto(screen);
+    PixelTarget& target =
+        camera->TargetTexture() != nullptr ? camera->TargetTexture()->Target() : screen;
+    camera->RenderInto(target);
+    if (camera->PostProcessing()) S().post.Apply(target);
   }
 
   State& s = S();

@@ -27,7 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Corvane::ApplicationSettingsBase;
 using Corvane::InputType;
 using Languages = Corvane::Localization::Languages;
 using ::testing::ElementsAre;
@@ -38,7 +37,7 @@ using test::kBom;
 
 using FloatCalls = std::vector<std::pair<float, float>>;
 
-class ApplicationSettingsBaseTest : public ::testing::Test {
+class ApplicationSettingsBase : public ::testing::Test {
  protected:
   void TearDown() override { Engine::testing::ClearWriteFaults(); }
 
@@ -73,14 +72,14 @@ class ApplicationSettingsBaseTest : public ::testing::Test {
   }
 
   Engine::HeadlessRunner runner;
-  ApplicationSettingsBase* settings =
-      Engine::AssetDatabase::Create<ApplicationSettingsBase>("Settings");
+  Corvane::ApplicationSettingsBase* settings =
+      Engine::AssetDatabase::Create<Corvane::ApplicationSettingsBase>("Settings");
   int changes = 0;
 };
 
 // The plain use: a new asset holds the defaults; with no file it stays not loaded.
-TEST_F(ApplicationSettingsBaseTest, NewAssetHoldsTheDefaults) {
-  EXPECT_EQ(ApplicationSettingsBase::Instance(), settings);
+TEST_F(ApplicationSettingsBase, NewAssetHoldsTheDefaults) {
+  EXPECT_EQ(Corvane::ApplicationSettingsBase::Instance(), settings);
   EXPECT_EQ(settings->FileFullPath(), (runner.DataFolder() / "settings.txt").string());
   EXPECT_TRUE(settings->FirstLoad());
   EXPECT_FALSE(settings->IsLoaded());
@@ -103,29 +102,29 @@ TEST_F(ApplicationSettingsBaseTest, NewAssetHoldsTheDefaults) {
   EXPECT_FALSE(fs::exists(Path()));
 }
 
-TEST_F(ApplicationSettingsBaseTest, Constants) {
-  EXPECT_STREQ(ApplicationSettingsBase::FileName, "settings.txt");
-  EXPECT_EQ(std::bit_cast<uint32_t>(ApplicationSettingsBase::AudioMin), 0x38D1B717u);
-  EXPECT_EQ(static_cast<double>(ApplicationSettingsBase::AudioMin),
+TEST_F(ApplicationSettingsBase, Constants) {
+  EXPECT_STREQ(Corvane::ApplicationSettingsBase::FileName, "settings.txt");
+  EXPECT_EQ(std::bit_cast<uint32_t>(Corvane::ApplicationSettingsBase::AudioMin), 0x38D1B717u);
+  EXPECT_EQ(static_cast<double>(Corvane::ApplicationSettingsBase::AudioMin),
             9.99999974737875163555145263671875e-05);
-  EXPECT_EQ(ApplicationSettingsBase::AudioMax, 1.0f);
+  EXPECT_EQ(Corvane::ApplicationSettingsBase::AudioMax, 1.0f);
 }
 
-TEST_F(ApplicationSettingsBaseTest, MasterVolumeClampsZeroToAudioMin) {
+TEST_F(ApplicationSettingsBase, MasterVolumeClampsZeroToAudioMin) {
   FloatCalls calls;
   settings->OnMasterVolumeChange.AddListener(
       [&](float old, float now) { calls.emplace_back(old, now); });
   settings->SetMasterVolume(0.0f);
-  EXPECT_EQ(settings->MasterVolume(), ApplicationSettingsBase::AudioMin);
+  EXPECT_EQ(settings->MasterVolume(), Corvane::ApplicationSettingsBase::AudioMin);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].first, 0.55f);
-  EXPECT_EQ(calls[0].second, ApplicationSettingsBase::AudioMin);
+  EXPECT_EQ(calls[0].second, Corvane::ApplicationSettingsBase::AudioMin);
 
   settings->SetMasterVolume(0.0f);
   EXPECT_EQ(calls.size(), 1u);
 }
 
-TEST_F(ApplicationSettingsBaseTest, EveryVolumeClampsToTheAudioRange) {
+TEST_F(ApplicationSettingsBase, EveryVolumeClampsToTheAudioRange) {
   FloatCalls music, sfx, voice;
   settings->OnMusicVolumeChange.AddListener([&](float o, float n) { music.emplace_back(o, n); });
   settings->OnSfxVolumeChange.AddListener([&](float o, float n) { sfx.emplace_back(o, n); });
@@ -135,20 +134,20 @@ TEST_F(ApplicationSettingsBaseTest, EveryVolumeClampsToTheAudioRange) {
   settings->SetSfxVolume(-2.0f);
   settings->SetVoiceVolume(0.25f);
   EXPECT_EQ(settings->MusicVolume(), 1.0f);
-  EXPECT_EQ(settings->SfxVolume(), ApplicationSettingsBase::AudioMin);
+  EXPECT_EQ(settings->SfxVolume(), Corvane::ApplicationSettingsBase::AudioMin);
   EXPECT_EQ(settings->VoiceVolume(), 0.25f);
   EXPECT_THAT(music, ElementsAre(std::pair(0.55f, 1.0f)));
-  EXPECT_THAT(sfx, ElementsAre(std::pair(0.55f, ApplicationSettingsBase::AudioMin)));
+  EXPECT_THAT(sfx, ElementsAre(std::pair(0.55f, Corvane::ApplicationSettingsBase::AudioMin)));
   EXPECT_THAT(voice, ElementsAre(std::pair(0.55f, 0.25f)));
 
   // A value that clamps to the stored one is an equal value.
   settings->SetMusicVolume(7.0f);
-  settings->SetSfxVolume(ApplicationSettingsBase::AudioMin / 2);
+  settings->SetSfxVolume(Corvane::ApplicationSettingsBase::AudioMin / 2);
   EXPECT_EQ(music.size(), 1u);
   EXPECT_EQ(sfx.size(), 1u);
 }
 
-TEST_F(ApplicationSettingsBaseTest, SensitivitiesAreNotClamped) {
+TEST_F(ApplicationSettingsBase, SensitivitiesAreNotClamped) {
   FloatCalls mouse, controller;
   settings->OnMouseSensitivityChange.AddListener(
       [&](float o, float n) { mouse.emplace_back(o, n); });
@@ -162,7 +161,7 @@ TEST_F(ApplicationSettingsBaseTest, SensitivitiesAreNotClamped) {
   EXPECT_THAT(controller, ElementsAre(std::pair(1.0f, 250.0f)));
 }
 
-TEST_F(ApplicationSettingsBaseTest, EqualValuesRaiseNothing) {
+TEST_F(ApplicationSettingsBase, EqualValuesRaiseNothing) {
   CountAllChanges();
   settings->SetCurrentInputType(InputType::Undefined);
   settings->SetMouseSensitivity(1.0f);
@@ -178,7 +177,7 @@ TEST_F(ApplicationSettingsBaseTest, EqualValuesRaiseNothing) {
   EXPECT_EQ(changes, 0);
 }
 
-TEST_F(ApplicationSettingsBaseTest, SwitchesRaiseTheirEventWithoutArguments) {
+TEST_F(ApplicationSettingsBase, SwitchesRaiseTheirEventWithoutArguments) {
   int fps = 0, menus = 0, post = 0;
   bool storedBeforeEvent = true;
   settings->OnShowFpsChange.AddListener([&] {
@@ -204,7 +203,7 @@ TEST_F(ApplicationSettingsBaseTest, SwitchesRaiseTheirEventWithoutArguments) {
   EXPECT_FALSE(settings->PostProcessing());
 }
 
-TEST_F(ApplicationSettingsBaseTest, EnumerationsPassOldAndNew) {
+TEST_F(ApplicationSettingsBase, EnumerationsPassOldAndNew) {
   std::vector<std::pair<InputType, InputType>> inputs;
   std::vector<std::pair<Languages, Languages>> languages;
   settings->OnCurrentInputTypeChange.AddListener(
@@ -218,7 +217,7 @@ TEST_F(ApplicationSettingsBaseTest, EnumerationsPassOldAndNew) {
   EXPECT_THAT(languages, ElementsAre(std::pair(Languages::EN, Languages::DE)));
 }
 
-TEST_F(ApplicationSettingsBaseTest, HandlersRunInSubscriptionOrderAndUnsubscribeOne) {
+TEST_F(ApplicationSettingsBase, HandlersRunInSubscriptionOrderAndUnsubscribeOne) {
   std::vector<std::string> order;
   settings->OnMasterVolumeChange.AddListener([&](float, float) { order.push_back("a"); });
   auto b = settings->OnMasterVolumeChange.AddListener([&](float, float) { order.push_back("b"); });
@@ -228,7 +227,7 @@ TEST_F(ApplicationSettingsBaseTest, HandlersRunInSubscriptionOrderAndUnsubscribe
   EXPECT_THAT(order, ElementsAre("a", "b", "a"));
 }
 
-TEST_F(ApplicationSettingsBaseTest, SelectNextLanguageCyclesAndWrapsToEnglish) {
+TEST_F(ApplicationSettingsBase, SelectNextLanguageCyclesAndWrapsToEnglish) {
   std::vector<Languages> seen;
   for (int i = 0; i < 7; ++i) {
     settings->SelectNextLanguage();
@@ -238,7 +237,7 @@ TEST_F(ApplicationSettingsBaseTest, SelectNextLanguageCyclesAndWrapsToEnglish) {
                                 Languages::PT, Languages::FR, Languages::EN));
 }
 
-TEST_F(ApplicationSettingsBaseTest, SelectNextLanguageFromFrenchAndFromEnglish) {
+TEST_F(ApplicationSettingsBase, SelectNextLanguageFromFrenchAndFromEnglish) {
   std::vector<std::pair<Languages, Languages>> calls;
   settings->OnLanguageChange.AddListener(
       [&](Languages o, Languages n) { calls.emplace_back(o, n); });
@@ -252,7 +251,7 @@ TEST_F(ApplicationSettingsBaseTest, SelectNextLanguageFromFrenchAndFromEnglish) 
                                  std::pair(Languages::EN, Languages::ZH)));
 }
 
-TEST_F(ApplicationSettingsBaseTest, SelectNextLanguageFromANumberOutsideTheMembers) {
+TEST_F(ApplicationSettingsBase, SelectNextLanguageFromANumberOutsideTheMembers) {
   WriteFile(R"({"_language":41})");
   ASSERT_TRUE(settings->LoadFromFile());
   settings->SelectNextLanguage();
@@ -261,7 +260,7 @@ TEST_F(ApplicationSettingsBaseTest, SelectNextLanguageFromANumberOutsideTheMembe
 
 // The membership test reads the stored number without loading; the step itself reads the
 // getter, which loads the file first.
-TEST_F(ApplicationSettingsBaseTest, SelectNextLanguageStepsFromTheLoadedLanguage) {
+TEST_F(ApplicationSettingsBase, SelectNextLanguageStepsFromTheLoadedLanguage) {
   WriteFile(R"({"_language":2})");
   std::vector<std::pair<Languages, Languages>> calls;
   settings->OnLanguageChange.AddListener(
@@ -272,7 +271,7 @@ TEST_F(ApplicationSettingsBaseTest, SelectNextLanguageStepsFromTheLoadedLanguage
   EXPECT_THAT(calls, ElementsAre(std::pair(Languages::RU, Languages::ES)));
 }
 
-TEST_F(ApplicationSettingsBaseTest, FileWithOnlyTheLanguageLoadsRussianAndKeepsTheRest) {
+TEST_F(ApplicationSettingsBase, FileWithOnlyTheLanguageLoadsRussianAndKeepsTheRest) {
   settings->SetMasterVolume(0.3f);
   settings->SetShowFps(false);
   WriteFile(R"({"_language":2})");
@@ -292,7 +291,7 @@ TEST_F(ApplicationSettingsBaseTest, FileWithOnlyTheLanguageLoadsRussianAndKeepsT
   EXPECT_EQ(loaded, 1);  // the getters do not load again
 }
 
-TEST_F(ApplicationSettingsBaseTest, ReadsWithTheByteOrderMarkOrWithout) {
+TEST_F(ApplicationSettingsBase, ReadsWithTheByteOrderMarkOrWithout) {
   WriteFile(std::string(kBom) + R"({"_language":4})");
   EXPECT_TRUE(settings->LoadFromFile());
   EXPECT_EQ(settings->Language(), Languages::DE);
@@ -301,7 +300,7 @@ TEST_F(ApplicationSettingsBaseTest, ReadsWithTheByteOrderMarkOrWithout) {
   EXPECT_EQ(settings->Language(), Languages::PT);
 }
 
-TEST_F(ApplicationSettingsBaseTest, LoadingWithoutAFileChangesNothing) {
+TEST_F(ApplicationSettingsBase, LoadingWithoutAFileChangesNothing) {
   int loaded = 0;
   settings->OnLoaded.AddListener([&] { ++loaded; });
   settings->SetMusicVolume(0.8f);
@@ -314,7 +313,7 @@ TEST_F(ApplicationSettingsBaseTest, LoadingWithoutAFileChangesNothing) {
   EXPECT_THAT(runner.Log().Errors(), IsEmpty());
 }
 
-TEST_F(ApplicationSettingsBaseTest, ReadsWithoutAFileTestAgainEachTime) {
+TEST_F(ApplicationSettingsBase, ReadsWithoutAFileTestAgainEachTime) {
   EXPECT_EQ(settings->Language(), Languages::EN);
   EXPECT_FALSE(settings->IsLoaded());
   WriteFile(R"({"_language":6})");
@@ -322,7 +321,7 @@ TEST_F(ApplicationSettingsBaseTest, ReadsWithoutAFileTestAgainEachTime) {
   EXPECT_TRUE(settings->IsLoaded());
 }
 
-TEST_F(ApplicationSettingsBaseTest, LazyLoadHappensOnceAndOnLoadedOnEveryLoad) {
+TEST_F(ApplicationSettingsBase, LazyLoadHappensOnceAndOnLoadedOnEveryLoad) {
   WriteFile(R"({"_mouseSensitivity":2.5})");
   int loaded = 0;
   settings->OnLoaded.AddListener([&] { ++loaded; });
@@ -335,26 +334,28 @@ TEST_F(ApplicationSettingsBaseTest, LazyLoadHappensOnceAndOnLoadedOnEveryLoad) {
   EXPECT_EQ(loaded, 2);
 }
 
-TEST_F(ApplicationSettingsBaseTest, EveryGetterLoads) {
-  using Getter = void (*)(ApplicationSettingsBase*);
+TEST_F(ApplicationSettingsBase, EveryGetterLoads) {
+  using Getter = void (*)(Corvane::ApplicationSettingsBase*);
   const std::vector<std::pair<const char*, Getter>> getters = {
-      {"AppID", [](ApplicationSettingsBase* s) { (void)s->AppID(); }},
-      {"CurrentInputType", [](ApplicationSettingsBase* s) { (void)s->CurrentInputType(); }},
-      {"MouseSensitivity", [](ApplicationSettingsBase* s) { (void)s->MouseSensitivity(); }},
+      {"AppID", [](Corvane::ApplicationSettingsBase* s) { (void)s->AppID(); }},
+      {"CurrentInputType",
+       [](Corvane::ApplicationSettingsBase* s) { (void)s->CurrentInputType(); }},
+      {"MouseSensitivity",
+       [](Corvane::ApplicationSettingsBase* s) { (void)s->MouseSensitivity(); }},
       {"ControllerSensitivity",
-       [](ApplicationSettingsBase* s) { (void)s->ControllerSensitivity(); }},
-      {"MasterVolume", [](ApplicationSettingsBase* s) { (void)s->MasterVolume(); }},
-      {"MusicVolume", [](ApplicationSettingsBase* s) { (void)s->MusicVolume(); }},
-      {"SfxVolume", [](ApplicationSettingsBase* s) { (void)s->SfxVolume(); }},
-      {"VoiceVolume", [](ApplicationSettingsBase* s) { (void)s->VoiceVolume(); }},
-      {"ShowFps", [](ApplicationSettingsBase* s) { (void)s->ShowFps(); }},
-      {"AnimMenus", [](ApplicationSettingsBase* s) { (void)s->AnimMenus(); }},
-      {"PostProcessing", [](ApplicationSettingsBase* s) { (void)s->PostProcessing(); }},
-      {"Language", [](ApplicationSettingsBase* s) { (void)s->Language(); }},
+       [](Corvane::ApplicationSettingsBase* s) { (void)s->ControllerSensitivity(); }},
+      {"MasterVolume", [](Corvane::ApplicationSettingsBase* s) { (void)s->MasterVolume(); }},
+      {"MusicVolume", [](Corvane::ApplicationSettingsBase* s) { (void)s->MusicVolume(); }},
+      {"SfxVolume", [](Corvane::ApplicationSettingsBase* s) { (void)s->SfxVolume(); }},
+      {"VoiceVolume", [](Corvane::ApplicationSettingsBase* s) { (void)s->VoiceVolume(); }},
+      {"ShowFps", [](Corvane::ApplicationSettingsBase* s) { (void)s->ShowFps(); }},
+      {"AnimMenus", [](Corvane::ApplicationSettingsBase* s) { (void)s->AnimMenus(); }},
+      {"PostProcessing", [](Corvane::ApplicationSettingsBase* s) { (void)s->PostProcessing(); }},
+      {"Language", [](Corvane::ApplicationSettingsBase* s) { (void)s->Language(); }},
   };
   WriteFile(R"({"_language":3})");
   for (const auto& [name, get] : getters) {
-    auto* asset = Engine::AssetDatabase::Create<ApplicationSettingsBase>(name);
+    auto* asset = Engine::AssetDatabase::Create<Corvane::ApplicationSettingsBase>(name);
     EXPECT_FALSE(asset->IsLoaded()) << name;
     get(asset);
     EXPECT_TRUE(asset->IsLoaded()) << name;
@@ -362,7 +363,7 @@ TEST_F(ApplicationSettingsBaseTest, EveryGetterLoads) {
   EXPECT_FALSE(settings->IsLoaded());
 }
 
-TEST_F(ApplicationSettingsBaseTest, FileFullPathFirstLoadAndIsLoadedDoNotLoad) {
+TEST_F(ApplicationSettingsBase, FileFullPathFirstLoadAndIsLoadedDoNotLoad) {
   WriteFile(R"({"_language":3})");
   EXPECT_FALSE(settings->FirstLoad());
   (void)settings->FileFullPath();
@@ -370,7 +371,7 @@ TEST_F(ApplicationSettingsBaseTest, FileFullPathFirstLoadAndIsLoadedDoNotLoad) {
   EXPECT_EQ(settings->Language(), Languages::ES);
 }
 
-TEST_F(ApplicationSettingsBaseTest, LoadingTakesValuesAsTheyAreWithoutClamping) {
+TEST_F(ApplicationSettingsBase, LoadingTakesValuesAsTheyAreWithoutClamping) {
   WriteFile(R"({"_masterVolume":0,"_musicVolume":3,"_currentInputType":3,"_unknown":[1,2]})");
   CountAllChanges();
   EXPECT_TRUE(settings->LoadFromFile());
@@ -384,7 +385,7 @@ TEST_F(ApplicationSettingsBaseTest, LoadingTakesValuesAsTheyAreWithoutClamping) 
   EXPECT_EQ(changes, 1);
 }
 
-TEST_F(ApplicationSettingsBaseTest, FirstSaveCreatesTheAppIDAndWritesCompactly) {
+TEST_F(ApplicationSettingsBase, FirstSaveCreatesTheAppIDAndWritesCompactly) {
   Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
   settings->SetLanguage(Languages::RU);
   settings->SaveToFile(true);
@@ -408,7 +409,7 @@ TEST_F(ApplicationSettingsBaseTest, FirstSaveCreatesTheAppIDAndWritesCompactly) 
   EXPECT_EQ(settings->AppID(), ExpectedAppID());
 }
 
-TEST_F(ApplicationSettingsBaseTest, IndentedSaveHoldsTheSameKeysInTheSameOrder) {
+TEST_F(ApplicationSettingsBase, IndentedSaveHoldsTheSameKeysInTheSameOrder) {
   settings->SaveToFile(true);
   const std::vector<std::string> compact = SavedKeys();
   settings->SaveToFile(false);
@@ -421,7 +422,7 @@ TEST_F(ApplicationSettingsBaseTest, IndentedSaveHoldsTheSameKeysInTheSameOrder) 
                                    "_postProcessing", "_language"));
 }
 
-TEST_F(ApplicationSettingsBaseTest, SerializeWritesNeitherIsLoadedNorEvents) {
+TEST_F(ApplicationSettingsBase, SerializeWritesNeitherIsLoadedNorEvents) {
   WriteFile("{}");
   ASSERT_TRUE(settings->LoadFromFile());
   const std::string json = Engine::JsonSerializer::ToJson(*settings);
@@ -429,13 +430,13 @@ TEST_F(ApplicationSettingsBaseTest, SerializeWritesNeitherIsLoadedNorEvents) {
   EXPECT_THAT(json, ::testing::Not(HasSubstr("On")));
 }
 
-TEST_F(ApplicationSettingsBaseTest, FloatsReadBackToTheSameBits) {
+TEST_F(ApplicationSettingsBase, FloatsReadBackToTheSameBits) {
   const float odd = std::nextafter(0.55f, 1.0f);
   const float third = 1.0f / 3.0f;
   const float tiny = 1.17549435e-38f;
   settings->SetMouseSensitivity(odd);
   settings->SetControllerSensitivity(tiny);
-  settings->SetMasterVolume(ApplicationSettingsBase::AudioMin);
+  settings->SetMasterVolume(Corvane::ApplicationSettingsBase::AudioMin);
   settings->SetMusicVolume(third);
   settings->SaveToFile(true);
 
@@ -452,7 +453,7 @@ TEST_F(ApplicationSettingsBaseTest, FloatsReadBackToTheSameBits) {
   EXPECT_EQ(std::bit_cast<uint32_t>(settings->MusicVolume()), std::bit_cast<uint32_t>(third));
 }
 
-TEST_F(ApplicationSettingsBaseTest, AppIDOfSpacesIsReplacedAndKeptOverTwoSaves) {
+TEST_F(ApplicationSettingsBase, AppIDOfSpacesIsReplacedAndKeptOverTwoSaves) {
   WriteFile(R"({"_appID":"   "})");
   ASSERT_TRUE(settings->LoadFromFile());
   EXPECT_EQ(settings->AppID(), "   ");
@@ -465,14 +466,14 @@ TEST_F(ApplicationSettingsBaseTest, AppIDOfSpacesIsReplacedAndKeptOverTwoSaves) 
   EXPECT_EQ(settings->AppID(), first);
 }
 
-TEST_F(ApplicationSettingsBaseTest, AppIDOfUnicodeWhiteSpaceIsReplaced) {
+TEST_F(ApplicationSettingsBase, AppIDOfUnicodeWhiteSpaceIsReplaced) {
   WriteFile("{\"_appID\":\"\\t\\u00a0\\u3000\\u2028\"}");
   ASSERT_TRUE(settings->LoadFromFile());
   settings->SaveToFile(true);
   EXPECT_EQ(settings->AppID(), ExpectedAppID());
 }
 
-TEST_F(ApplicationSettingsBaseTest, AnExistingAppIDStays) {
+TEST_F(ApplicationSettingsBase, AnExistingAppIDStays) {
   WriteFile(R"({"_appID":" kept:Android "})");
   settings->SaveToFile(false);
   EXPECT_TRUE(settings->IsLoaded());
@@ -481,7 +482,7 @@ TEST_F(ApplicationSettingsBaseTest, AnExistingAppIDStays) {
 
 // A setter used before the asset is loaded, while a file exists, is lost by the next save: the
 // save loads the file first, which overwrites the field, and writes the file's values back.
-TEST_F(ApplicationSettingsBaseTest, ChangeBeforeTheFirstLoadIsLostBySaving) {
+TEST_F(ApplicationSettingsBase, ChangeBeforeTheFirstLoadIsLostBySaving) {
   WriteFile(R"({"_appID":"id:Android","_masterVolume":0.2})");
   settings->SetMasterVolume(0.9f);
   EXPECT_FALSE(settings->IsLoaded());
@@ -491,7 +492,7 @@ TEST_F(ApplicationSettingsBaseTest, ChangeBeforeTheFirstLoadIsLostBySaving) {
   EXPECT_THAT(RawBytes(Path()), HasSubstr(R"("_masterVolume":0.2,)"));
 }
 
-TEST_F(ApplicationSettingsBaseTest, ChangeAfterLoadingReachesTheFile) {
+TEST_F(ApplicationSettingsBase, ChangeAfterLoadingReachesTheFile) {
   settings->SaveToFile(true);
   ASSERT_TRUE(settings->LoadFromFile());
   settings->SetMasterVolume(0.9f);
@@ -499,7 +500,7 @@ TEST_F(ApplicationSettingsBaseTest, ChangeAfterLoadingReachesTheFile) {
   EXPECT_THAT(RawBytes(Path()), HasSubstr(R"("_masterVolume":0.9,)"));
 }
 
-TEST_F(ApplicationSettingsBaseTest, GarbageFileIsMovedAsideAndTheValuesKept) {
+TEST_F(ApplicationSettingsBase, GarbageFileIsMovedAsideAndTheValuesKept) {
   WriteFile("this is not JSON");
   settings->SetVoiceVolume(0.7f);
   int loaded = 0;
@@ -517,7 +518,7 @@ TEST_F(ApplicationSettingsBaseTest, GarbageFileIsMovedAsideAndTheValuesKept) {
   EXPECT_THAT(runner.Log().Errors()[0], HasSubstr("settings.txt.bad"));
 }
 
-TEST_F(ApplicationSettingsBaseTest, FileWithAWrongTypeIsMovedAsideAndNothingChanges) {
+TEST_F(ApplicationSettingsBase, FileWithAWrongTypeIsMovedAsideAndNothingChanges) {
   settings->SaveToFile(true);
   ASSERT_TRUE(settings->LoadFromFile());
   WriteFile(R"({"_language":1,"_masterVolume":"loud"})");
@@ -529,7 +530,7 @@ TEST_F(ApplicationSettingsBaseTest, FileWithAWrongTypeIsMovedAsideAndNothingChan
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "_masterVolume"));
 }
 
-TEST_F(ApplicationSettingsBaseTest, GetterOverAGarbageFileStaysNotLoaded) {
+TEST_F(ApplicationSettingsBase, GetterOverAGarbageFileStaysNotLoaded) {
   WriteFile("{");
   EXPECT_EQ(settings->Language(), Languages::EN);
   EXPECT_FALSE(settings->IsLoaded());
@@ -540,7 +541,7 @@ TEST_F(ApplicationSettingsBaseTest, GetterOverAGarbageFileStaysNotLoaded) {
   EXPECT_EQ(RawBytes(Path().string() + ".bad"), "{");
 }
 
-TEST_F(ApplicationSettingsBaseTest, FailedWriteKeepsTheOldFile) {
+TEST_F(ApplicationSettingsBase, FailedWriteKeepsTheOldFile) {
   settings->SaveToFile(true);
   const std::string before = RawBytes(Path());
   ASSERT_TRUE(settings->LoadFromFile());
@@ -566,7 +567,7 @@ class ApplicationSettingsBaseInstance : public ::testing::Test {
 
 TEST_F(ApplicationSettingsBaseInstance, NoneThrowsThenOneIsFoundAndCached) {
   try {
-    (void)ApplicationSettingsBase::Instance();
+    (void)Corvane::ApplicationSettingsBase::Instance();
     FAIL() << "no settings asset was accepted";
   } catch (const Engine::Exception& e) {
     EXPECT_STREQ(e.what(),
@@ -574,18 +575,18 @@ TEST_F(ApplicationSettingsBaseInstance, NoneThrowsThenOneIsFoundAndCached) {
                  "went wrong...");
     EXPECT_STREQ(e.what(), Corvane::Exceptions::ApplicationSettingsMustBeUnique);
   }
-  auto* asset = Engine::AssetDatabase::Create<ApplicationSettingsBase>("Settings");
-  EXPECT_EQ(ApplicationSettingsBase::Instance(), asset);
-  EXPECT_EQ(ApplicationSettingsBase::Instance(), asset);
+  auto* asset = Engine::AssetDatabase::Create<Corvane::ApplicationSettingsBase>("Settings");
+  EXPECT_EQ(Corvane::ApplicationSettingsBase::Instance(), asset);
+  EXPECT_EQ(Corvane::ApplicationSettingsBase::Instance(), asset);
 }
 
 TEST_F(ApplicationSettingsBaseInstance, TwoThrow) {
-  (void)Engine::AssetDatabase::Create<ApplicationSettingsBase>("One");
-  (void)Engine::AssetDatabase::Create<ApplicationSettingsBase>("Two");
+  (void)Engine::AssetDatabase::Create<Corvane::ApplicationSettingsBase>("One");
+  (void)Engine::AssetDatabase::Create<Corvane::ApplicationSettingsBase>("Two");
   EXPECT_THROW(
       {
         try {
-          (void)ApplicationSettingsBase::Instance();
+          (void)Corvane::ApplicationSettingsBase::Instance();
         } catch (const Engine::Exception& e) {
           EXPECT_STREQ(e.what(), Corvane::Exceptions::ApplicationSettingsMustBeUnique);
           throw;

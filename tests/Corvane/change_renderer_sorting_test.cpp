@@ -10,7 +10,7 @@ namespace {
 
 using Corvane::AutoUpdateOption;
 
-class ChangeRendererSortingTest : public ::testing::Test {
+class ChangeRendererSorting : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::SortingLayer::ResetForTesting();
@@ -34,7 +34,7 @@ class ChangeRendererSortingTest : public ::testing::Test {
   Corvane::ChangeRendererSorting* sorting = nullptr;
 };
 
-TEST_F(ChangeRendererSortingTest, KeepsItsRendererJustAboveTheTarget) {
+TEST_F(ChangeRendererSorting, KeepsItsRendererJustAboveTheTarget) {
   sorting->TargetRenderer = target;
   sorting->Offset = 1;
   sorting->GetSceneObject()->SetActive(true);
@@ -51,7 +51,7 @@ TEST_F(ChangeRendererSortingTest, KeepsItsRendererJustAboveTheTarget) {
   EXPECT_EQ(own->SortingOrder(), 6) << "just below";
 }
 
-TEST_F(ChangeRendererSortingTest, CopiesOnlyWhatChangedSinceTheLastCopy) {
+TEST_F(ChangeRendererSorting, CopiesOnlyWhatChangedSinceTheLastCopy) {
   sorting->GetSceneObject()->SetActive(true);
   sorting->TargetRenderer = target;
   sorting->UpdateSorting();
@@ -61,7 +61,7 @@ TEST_F(ChangeRendererSortingTest, CopiesOnlyWhatChangedSinceTheLastCopy) {
   EXPECT_EQ(own->SortingOrder(), 42) << "the target did not change";
 }
 
-TEST_F(ChangeRendererSortingTest, TargetOnTheDefaultLayerAtOrderZeroIsFirstSeenAsUnchanged) {
+TEST_F(ChangeRendererSorting, TargetOnTheDefaultLayerAtOrderZeroIsFirstSeenAsUnchanged) {
   target->SetSortingLayerID(0);
   target->SetSortingOrder(0);
   sorting->GetSceneObject()->SetActive(true);
@@ -70,7 +70,7 @@ TEST_F(ChangeRendererSortingTest, TargetOnTheDefaultLayerAtOrderZeroIsFirstSeenA
   EXPECT_EQ(own->SortingOrder(), 42) << "the remembered values start at 0";
 }
 
-TEST_F(ChangeRendererSortingTest, WithoutTargetItChangesNothingButRecordsTheOffset) {
+TEST_F(ChangeRendererSorting, WithoutTargetItChangesNothingButRecordsTheOffset) {
   sorting->GetSceneObject()->SetActive(true);
   sorting->Offset = 3;
   sorting->UpdateSorting();
@@ -91,7 +91,7 @@ struct AutoCase {
   bool refreshesInGame;
 };
 
-class ChangeRendererSortingAuto : public ChangeRendererSortingTest,
+class ChangeRendererSortingAuto : public ChangeRendererSorting,
                                   public ::testing::WithParamInterface<AutoCase> {};
 
 TEST_P(ChangeRendererSortingAuto, RefreshesByItselfInTheGameOnlyForInBuildAndBoth) {
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangeRendererSortingAuto,
                                            AutoCase{AutoUpdateOption::InEditor, false},
                                            AutoCase{AutoUpdateOption::None, false}));
 
-TEST_F(ChangeRendererSortingTest, WithoutARendererOfItsOwnItSaysSoAndSortsNothing) {
+TEST_F(ChangeRendererSorting, WithoutARendererOfItsOwnItSaysSoAndSortsNothing) {
   Engine::SceneObject* bare = Engine::SceneObject::Create("Bare");
   auto* lonely = bare->AddComponent<Corvane::ChangeRendererSorting>();
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "needs a renderer"));

@@ -16,11 +16,10 @@ class PauseMenu : public Engine::Component {};
 
 namespace {
 
-using Corvane::ComponentSearchRule;
-using Condition = ComponentSearchRule::SearchCondition;
-using Type = ComponentSearchRule::SearchType;
+using Condition = Corvane::ComponentSearchRule::SearchCondition;
+using Type = Corvane::ComponentSearchRule::SearchType;
 
-class ComponentSearchRuleTest : public ::testing::Test {
+class ComponentSearchRule : public ::testing::Test {
  protected:
   void SetUp() override {
     runner.CreateScene();
@@ -33,13 +32,14 @@ class ComponentSearchRuleTest : public ::testing::Test {
   LifterTest::PauseMenu* menu = nullptr;
 };
 
-TEST_F(ComponentSearchRuleTest, MatchesTheObjectNameIgnoringCase) {
-  const ComponentSearchRule rule("mainmenu", Condition::Equals, Type::ByObjectName);
+TEST_F(ComponentSearchRule, MatchesTheObjectNameIgnoringCase) {
+  const Corvane::ComponentSearchRule rule("mainmenu", Condition::Equals, Type::ByObjectName);
   EXPECT_EQ(rule.Value, "mainmenu");
   EXPECT_EQ(rule.Condition, Condition::Equals);
   EXPECT_EQ(rule.Type, Type::ByObjectName);
   EXPECT_TRUE(rule.Evaluate(menu));
-  EXPECT_FALSE(ComponentSearchRule("Main", Condition::Equals, Type::ByObjectName).Evaluate(menu));
+  EXPECT_FALSE(
+      Corvane::ComponentSearchRule("Main", Condition::Equals, Type::ByObjectName).Evaluate(menu));
 }
 
 struct SearchCase {
@@ -49,12 +49,12 @@ struct SearchCase {
   bool matches;
 };
 
-class ComponentSearchRuleTable : public ComponentSearchRuleTest,
+class ComponentSearchRuleTable : public ComponentSearchRule,
                                  public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(ComponentSearchRuleTable, Evaluate) {
   const SearchCase& c = GetParam();
-  EXPECT_EQ(ComponentSearchRule(c.value, c.condition, c.type).Evaluate(menu), c.matches)
+  EXPECT_EQ(Corvane::ComponentSearchRule(c.value, c.condition, c.type).Evaluate(menu), c.matches)
       << "\"" << c.value << "\"";
 }
 
@@ -78,15 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{Type::ByObjectName, Condition::Equals, " \t\n", true},
                       SearchCase{Type::ByObjectName, Condition::Equals, "\u3000", true}));
 
-TEST_F(ComponentSearchRuleTest, CaseIsIgnoredBeyondAscii) {
+TEST_F(ComponentSearchRule, CaseIsIgnoredBeyondAscii) {
   menu->GetSceneObject()->SetName("Меню Паузы");
-  EXPECT_TRUE(
-      ComponentSearchRule("МЕНЮ ПАУЗЫ", Condition::Equals, Type::ByObjectName).Evaluate(menu));
-  EXPECT_TRUE(ComponentSearchRule("паузы", Condition::EndsWith, Type::ByObjectName).Evaluate(menu));
+  EXPECT_TRUE(Corvane::ComponentSearchRule("МЕНЮ ПАУЗЫ", Condition::Equals, Type::ByObjectName)
+                  .Evaluate(menu));
+  EXPECT_TRUE(Corvane::ComponentSearchRule("паузы", Condition::EndsWith, Type::ByObjectName)
+                  .Evaluate(menu));
 }
 
-TEST_F(ComponentSearchRuleTest, EmptyOrDestroyedComponentNeverMatches) {
-  const ComponentSearchRule any("", Condition::Equals, Type::ByObjectName);
+TEST_F(ComponentSearchRule, EmptyOrDestroyedComponentNeverMatches) {
+  const Corvane::ComponentSearchRule any("", Condition::Equals, Type::ByObjectName);
   EXPECT_FALSE(any.Evaluate(static_cast<const Engine::Component*>(nullptr)));
   const Engine::Ref<Engine::Component> ref(menu);
   Engine::DestroyImmediate(menu);
@@ -94,16 +95,17 @@ TEST_F(ComponentSearchRuleTest, EmptyOrDestroyedComponentNeverMatches) {
   EXPECT_FALSE(any.Evaluate(menu)) << "memory still readable until the frame ends";
 }
 
-TEST_F(ComponentSearchRuleTest, TypeOrConditionThatIsNoMemberThrowsOutOfRange) {
-  EXPECT_THROW(
-      (void)ComponentSearchRule("Main", Condition::Equals, static_cast<Type>(3)).Evaluate(menu),
-      std::out_of_range);
-  EXPECT_THROW((void)ComponentSearchRule("Main", static_cast<Condition>(4), Type::ByObjectName)
+TEST_F(ComponentSearchRule, TypeOrConditionThatIsNoMemberThrowsOutOfRange) {
+  EXPECT_THROW((void)Corvane::ComponentSearchRule("Main", Condition::Equals, static_cast<Type>(3))
                    .Evaluate(menu),
                std::out_of_range);
+  EXPECT_THROW(
+      (void)Corvane::ComponentSearchRule("Main", static_cast<Condition>(4), Type::ByObjectName)
+          .Evaluate(menu),
+      std::out_of_range);
   // An unset rule never looks at them.
-  EXPECT_TRUE(
-      ComponentSearchRule("", static_cast<Condition>(4), static_cast<Type>(3)).Evaluate(menu));
+  EXPECT_TRUE(Corvane::ComponentSearchRule("", static_cast<Condition>(4), static_cast<Type>(3))
+                  .Evaluate(menu));
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 
 namespace {
 
-using Corvane::ExtensionMethods;
 using Engine::Ref;
 using Engine::SceneObject;
 using Engine::Transform;
@@ -29,7 +28,7 @@ class Tuning : public Engine::Object {
 
 class Marker : public Engine::Component {};
 
-class ExtensionMethodsTest : public ::testing::Test {
+class ExtensionMethods : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   Engine::Scene* scene = runner.CreateScene();
@@ -38,10 +37,10 @@ class ExtensionMethodsTest : public ::testing::Test {
 // ---- DestroySceneObject
 
 // The plain use: destroy through a pointer and assign the result back to it.
-TEST_F(ExtensionMethodsTest, DestroySceneObjectDestroysAtTheEndOfTheFrame) {
+TEST_F(ExtensionMethods, DestroySceneObjectDestroysAtTheEndOfTheFrame) {
   SceneObject* object = scene->CreateObject("Plate");
   const Ref<SceneObject> ref = object;
-  object = ExtensionMethods::DestroySceneObject(object);
+  object = Corvane::ExtensionMethods::DestroySceneObject(object);
   EXPECT_EQ(object, nullptr);
   ASSERT_TRUE(ref);  // deferred: still there, reported as being destroyed
   EXPECT_TRUE(ref->IsBeingDestroyed());
@@ -49,17 +48,17 @@ TEST_F(ExtensionMethodsTest, DestroySceneObjectDestroysAtTheEndOfTheFrame) {
   EXPECT_FALSE(ref);
 }
 
-TEST_F(ExtensionMethodsTest, DestroySceneObjectOnNullReturnsNullAndDoesNothing) {
+TEST_F(ExtensionMethods, DestroySceneObjectOnNullReturnsNullAndDoesNothing) {
   SceneObject* none = nullptr;
   Marker* noComponent = nullptr;
   Tuning* noAsset = nullptr;
-  EXPECT_EQ(ExtensionMethods::DestroySceneObject(none), nullptr);
-  EXPECT_EQ(ExtensionMethods::DestroySceneObject(noComponent), nullptr);
-  EXPECT_NO_THROW((void)ExtensionMethods::DestroySceneObject(noAsset));
-  EXPECT_FALSE(ExtensionMethods::DestroySceneObject(Ref<SceneObject>()));
+  EXPECT_EQ(Corvane::ExtensionMethods::DestroySceneObject(none), nullptr);
+  EXPECT_EQ(Corvane::ExtensionMethods::DestroySceneObject(noComponent), nullptr);
+  EXPECT_NO_THROW((void)Corvane::ExtensionMethods::DestroySceneObject(noAsset));
+  EXPECT_FALSE(Corvane::ExtensionMethods::DestroySceneObject(Ref<SceneObject>()));
 }
 
-TEST_F(ExtensionMethodsTest, DestroySceneObjectOnAComponentDestroysItsObject) {
+TEST_F(ExtensionMethods, DestroySceneObjectOnAComponentDestroysItsObject) {
   SceneObject* object = scene->CreateObject("Holder");
   SceneObject* child = SceneObject::Create("Child", object->GetTransform());
   auto* marker = object->AddComponent<Marker>();
@@ -67,7 +66,7 @@ TEST_F(ExtensionMethodsTest, DestroySceneObjectOnAComponentDestroysItsObject) {
   const Ref<SceneObject> childRef = child;
   const Ref<Marker> markerRef = marker;
 
-  Marker* result = ExtensionMethods::DestroySceneObject(marker);
+  Marker* result = Corvane::ExtensionMethods::DestroySceneObject(marker);
   EXPECT_EQ(result, nullptr);
   EXPECT_TRUE(objectRef);
   runner.Step(1);
@@ -76,65 +75,65 @@ TEST_F(ExtensionMethodsTest, DestroySceneObjectOnAComponentDestroysItsObject) {
   EXPECT_FALSE(childRef);
 }
 
-TEST_F(ExtensionMethodsTest, DestroySceneObjectOnATransformDestroysItsObject) {
+TEST_F(ExtensionMethods, DestroySceneObjectOnATransformDestroysItsObject) {
   SceneObject* object = scene->CreateObject("Holder");
   const Ref<SceneObject> ref = object;
-  EXPECT_EQ(ExtensionMethods::DestroySceneObject(object->GetTransform()), nullptr);
+  EXPECT_EQ(Corvane::ExtensionMethods::DestroySceneObject(object->GetTransform()), nullptr);
   runner.Step(1);
   EXPECT_FALSE(ref);
 }
 
-TEST_F(ExtensionMethodsTest, DestroySceneObjectThroughAReference) {
+TEST_F(ExtensionMethods, DestroySceneObjectThroughAReference) {
   Ref<Marker> ref = scene->CreateObject("Holder")->AddComponent<Marker>();
   const Ref<SceneObject> objectRef = ref->GetSceneObject();
-  ref = ExtensionMethods::DestroySceneObject(ref);
+  ref = Corvane::ExtensionMethods::DestroySceneObject(ref);
   EXPECT_FALSE(ref);
   runner.Step(1);
   EXPECT_FALSE(objectRef);
 }
 
-TEST_F(ExtensionMethodsTest, DestroySceneObjectOnAnAlreadyDestroyedObjectDoesNothing) {
+TEST_F(ExtensionMethods, DestroySceneObjectOnAnAlreadyDestroyedObjectDoesNothing) {
   SceneObject* object = scene->CreateObject("Gone");
   auto* marker = object->AddComponent<Marker>();
   Engine::DestroyImmediate(object);  // memory stays until the end of the frame
-  EXPECT_EQ(ExtensionMethods::DestroySceneObject(object), nullptr);
-  EXPECT_EQ(ExtensionMethods::DestroySceneObject(marker), nullptr);
+  EXPECT_EQ(Corvane::ExtensionMethods::DestroySceneObject(object), nullptr);
+  EXPECT_EQ(Corvane::ExtensionMethods::DestroySceneObject(marker), nullptr);
   runner.Step(1);
 }
 
-TEST_F(ExtensionMethodsTest, DestroySceneObjectIsImmediateInTheEditorOutsidePlayMode) {
+TEST_F(ExtensionMethods, DestroySceneObjectIsImmediateInTheEditorOutsidePlayMode) {
   Engine::Application::SetPlatform(Engine::RuntimePlatform::LinuxEditor);
   Engine::Application::SetIsPlaying(false);
   SceneObject* object = scene->CreateObject("Authoring");
   const Ref<SceneObject> ref = object;
-  (void)ExtensionMethods::DestroySceneObject(object->AddComponent<Marker>());
+  (void)Corvane::ExtensionMethods::DestroySceneObject(object->AddComponent<Marker>());
   EXPECT_FALSE(ref);  // gone at once, without a frame
 
   Engine::Application::SetIsPlaying(true);  // the editor in play mode defers
   SceneObject* played = scene->CreateObject("Played");
   const Ref<SceneObject> playedRef = played;
-  (void)ExtensionMethods::DestroySceneObject(played);
+  (void)Corvane::ExtensionMethods::DestroySceneObject(played);
   EXPECT_TRUE(playedRef);
   runner.Step(1);
   EXPECT_FALSE(playedRef);
 }
 
-TEST_F(ExtensionMethodsTest, DestroySceneObjectOutsidePlayModeInAPlayerStillDefers) {
+TEST_F(ExtensionMethods, DestroySceneObjectOutsidePlayModeInAPlayerStillDefers) {
   Engine::Application::SetPlatform(Engine::RuntimePlatform::LinuxPlayer);
   Engine::Application::SetIsPlaying(false);
   SceneObject* object = scene->CreateObject("Player");
   const Ref<SceneObject> ref = object;
-  (void)ExtensionMethods::DestroySceneObject(object);
+  (void)Corvane::ExtensionMethods::DestroySceneObject(object);
   EXPECT_TRUE(ref);
   runner.Step(1);
   EXPECT_FALSE(ref);
 }
 
-TEST_F(ExtensionMethodsTest, DestroySceneObjectOnOtherObjectsThrowsAndDestroysNothing) {
+TEST_F(ExtensionMethods, DestroySceneObjectOnOtherObjectsThrowsAndDestroysNothing) {
   Tuning tuning;
   const Ref<Tuning> ref = &tuning;
   try {
-    (void)ExtensionMethods::DestroySceneObject(&tuning);
+    (void)Corvane::ExtensionMethods::DestroySceneObject(&tuning);
     FAIL() << "a data asset was accepted";
   } catch (const Engine::InvalidCastException& e) {
     EXPECT_THAT(e.what(), AllOf(HasSubstr("DestroySceneObject"),
@@ -149,78 +148,83 @@ TEST_F(ExtensionMethodsTest, DestroySceneObjectOnOtherObjectsThrowsAndDestroysNo
   SceneObject* object = scene->CreateObject("AsObject");
   const Ref<SceneObject> objectRef = object;
   Engine::Object* base = object;
-  (void)ExtensionMethods::DestroySceneObject(base);
+  (void)Corvane::ExtensionMethods::DestroySceneObject(base);
   runner.Step(1);
   EXPECT_FALSE(objectRef);
   Engine::Object* asset = &tuning;
-  EXPECT_THROW((void)ExtensionMethods::DestroySceneObject(asset), Engine::InvalidCastException);
+  EXPECT_THROW((void)Corvane::ExtensionMethods::DestroySceneObject(asset),
+               Engine::InvalidCastException);
 }
 
-TEST_F(ExtensionMethodsTest, DestroySceneObjectOnATemplateTree) {
+TEST_F(ExtensionMethods, DestroySceneObjectOnATemplateTree) {
   auto templ = SceneObject::CreateDetached("Template");
   const Ref<SceneObject> ref = templ.get();
-  (void)ExtensionMethods::DestroySceneObject(templ.get());
+  (void)Corvane::ExtensionMethods::DestroySceneObject(templ.get());
   runner.Step(1);
   EXPECT_FALSE(ref);  // the owner still frees the memory
 }
 
 // ---- Contains
 
-TEST_F(ExtensionMethodsTest, ContainsTestsTheBitOfTheObjectsLayer) {
+TEST_F(ExtensionMethods, ContainsTestsTheBitOfTheObjectsLayer) {
   SceneObject* object = scene->CreateObject("Surface");
   const Engine::LayerMask onlyEight{1 << 8};
   object->SetLayer(8);
-  EXPECT_TRUE(ExtensionMethods::Contains(onlyEight, object));
+  EXPECT_TRUE(Corvane::ExtensionMethods::Contains(onlyEight, object));
   object->SetLayer(9);
-  EXPECT_FALSE(ExtensionMethods::Contains(onlyEight, object));
+  EXPECT_FALSE(Corvane::ExtensionMethods::Contains(onlyEight, object));
   object->SetLayer(31);
-  EXPECT_TRUE(ExtensionMethods::Contains(Engine::LayerMask{static_cast<int32_t>(0x80000000u)}, object));
+  EXPECT_TRUE(Corvane::ExtensionMethods::Contains(
+      Engine::LayerMask{static_cast<int32_t>(0x80000000u)}, object));
   object->SetLayer(0);
-  EXPECT_FALSE(ExtensionMethods::Contains(Engine::LayerMask{}, object));
-  EXPECT_TRUE(ExtensionMethods::Contains(Engine::LayerMask{-1}, object));
-  EXPECT_THROW((void)ExtensionMethods::Contains(onlyEight, nullptr), Engine::NullReferenceException);
+  EXPECT_FALSE(Corvane::ExtensionMethods::Contains(Engine::LayerMask{}, object));
+  EXPECT_TRUE(Corvane::ExtensionMethods::Contains(Engine::LayerMask{-1}, object));
+  EXPECT_THROW((void)Corvane::ExtensionMethods::Contains(onlyEight, nullptr),
+               Engine::NullReferenceException);
 }
 
 // ---- SetActiveSafe
 
-TEST_F(ExtensionMethodsTest, SetActiveSafeOnlyActsWhenItChangesSomething) {
+TEST_F(ExtensionMethods, SetActiveSafeOnlyActsWhenItChangesSomething) {
   SceneObject* object = scene->CreateObject("Switch");
-  EXPECT_FALSE(ExtensionMethods::SetActiveSafe(object, true));  // already active
+  EXPECT_FALSE(Corvane::ExtensionMethods::SetActiveSafe(object, true));  // already active
   EXPECT_TRUE(object->ActiveSelf());
-  EXPECT_TRUE(ExtensionMethods::SetActiveSafe(object, false));
+  EXPECT_TRUE(Corvane::ExtensionMethods::SetActiveSafe(object, false));
   EXPECT_FALSE(object->ActiveSelf());
-  EXPECT_FALSE(ExtensionMethods::SetActiveSafe(object, false));  // already inactive
-  EXPECT_TRUE(ExtensionMethods::SetActiveSafe(object, true));
+  EXPECT_FALSE(Corvane::ExtensionMethods::SetActiveSafe(object, false));  // already inactive
+  EXPECT_TRUE(Corvane::ExtensionMethods::SetActiveSafe(object, true));
   EXPECT_TRUE(object->ActiveInHierarchy());
 }
 
-TEST_F(ExtensionMethodsTest, SetActiveSafeUnderAnInactiveParent) {
+TEST_F(ExtensionMethods, SetActiveSafeUnderAnInactiveParent) {
   SceneObject* parent = scene->CreateObject("Parent");
   SceneObject* child = SceneObject::Create("Child", parent->GetTransform());
   child->SetActive(false);
   parent->SetActive(false);
 
-  EXPECT_TRUE(ExtensionMethods::SetActiveSafe(child, true));
+  EXPECT_TRUE(Corvane::ExtensionMethods::SetActiveSafe(child, true));
   EXPECT_TRUE(child->ActiveSelf());
   EXPECT_FALSE(child->ActiveInHierarchy());
-  EXPECT_TRUE(ExtensionMethods::SetActiveSafe(child, true));  // again, while the parent is off
+  EXPECT_TRUE(
+      Corvane::ExtensionMethods::SetActiveSafe(child, true));  // again, while the parent is off
   EXPECT_TRUE(child->ActiveSelf());
-  EXPECT_FALSE(ExtensionMethods::SetActiveSafe(child, false));  // not active in the hierarchy
+  EXPECT_FALSE(
+      Corvane::ExtensionMethods::SetActiveSafe(child, false));  // not active in the hierarchy
   EXPECT_TRUE(child->ActiveSelf());
 
   parent->SetActive(true);
   EXPECT_TRUE(child->ActiveInHierarchy());
-  EXPECT_FALSE(ExtensionMethods::SetActiveSafe(child, true));
+  EXPECT_FALSE(Corvane::ExtensionMethods::SetActiveSafe(child, true));
 }
 
-TEST_F(ExtensionMethodsTest, SetActiveSafeOnNullOrDestroyedObjects) {
-  EXPECT_FALSE(ExtensionMethods::SetActiveSafe(nullptr, true));
-  EXPECT_FALSE(ExtensionMethods::SetActiveSafe(nullptr, false));
+TEST_F(ExtensionMethods, SetActiveSafeOnNullOrDestroyedObjects) {
+  EXPECT_FALSE(Corvane::ExtensionMethods::SetActiveSafe(nullptr, true));
+  EXPECT_FALSE(Corvane::ExtensionMethods::SetActiveSafe(nullptr, false));
   SceneObject* object = scene->CreateObject("Gone");
   object->SetActive(false);
   Engine::DestroyImmediate(object);  // memory stays until the end of the frame
-  EXPECT_FALSE(ExtensionMethods::SetActiveSafe(object, true));
-  EXPECT_FALSE(ExtensionMethods::SetActiveSafe(object, false));
+  EXPECT_FALSE(Corvane::ExtensionMethods::SetActiveSafe(object, true));
+  EXPECT_FALSE(Corvane::ExtensionMethods::SetActiveSafe(object, false));
   EXPECT_FALSE(object->ActiveSelf());
   runner.Step(1);
 }
@@ -233,7 +237,7 @@ TEST_F(ExtensionMethodsTest, SetActiveSafeOnNullOrDestroyedObjects) {
 //  │   │   └── Target   (first in pre-order)
 //  │   └── A2
 //  └── Target           (a direct child, but later in pre-order)
-TEST_F(ExtensionMethodsTest, FindInChildrenSearchesDepthFirstPreOrder) {
+TEST_F(ExtensionMethods, FindInChildrenSearchesDepthFirstPreOrder) {
   SceneObject* root = scene->CreateObject("Root");
   SceneObject* a = SceneObject::Create("A", root->GetTransform());
   SceneObject* a1 = SceneObject::Create("A1", a->GetTransform());
@@ -242,34 +246,37 @@ TEST_F(ExtensionMethodsTest, FindInChildrenSearchesDepthFirstPreOrder) {
   SceneObject* shallow = SceneObject::Create("Target", root->GetTransform());
   Transform* r = root->GetTransform();
 
-  EXPECT_EQ(ExtensionMethods::FindInChildren(r, "Target"), deep->GetTransform());
-  EXPECT_EQ(ExtensionMethods::FindInChildren(r, "A2"), a2->GetTransform());
-  EXPECT_EQ(ExtensionMethods::FindInChildren(shallow->GetTransform(), "Target"),
+  EXPECT_EQ(Corvane::ExtensionMethods::FindInChildren(r, "Target"), deep->GetTransform());
+  EXPECT_EQ(Corvane::ExtensionMethods::FindInChildren(r, "A2"), a2->GetTransform());
+  EXPECT_EQ(Corvane::ExtensionMethods::FindInChildren(shallow->GetTransform(), "Target"),
             shallow->GetTransform());
-  EXPECT_EQ(ExtensionMethods::FindInChildren(a2->GetTransform(), "Target"), nullptr);
-  EXPECT_EQ(ExtensionMethods::FindInChildren(r, "Missing"), nullptr);
+  EXPECT_EQ(Corvane::ExtensionMethods::FindInChildren(a2->GetTransform(), "Target"), nullptr);
+  EXPECT_EQ(Corvane::ExtensionMethods::FindInChildren(r, "Missing"), nullptr);
 }
 
-TEST_F(ExtensionMethodsTest, FindInChildrenReturnsItselfFirst) {
+TEST_F(ExtensionMethods, FindInChildrenReturnsItselfFirst) {
   SceneObject* root = scene->CreateObject("Bone");
   SceneObject::Create("Bone", root->GetTransform());
-  EXPECT_EQ(ExtensionMethods::FindInChildren(root->GetTransform(), "Bone"), root->GetTransform());
+  EXPECT_EQ(Corvane::ExtensionMethods::FindInChildren(root->GetTransform(), "Bone"),
+            root->GetTransform());
 }
 
-TEST_F(ExtensionMethodsTest, FindInChildrenIsExactAndIncludesInactiveChildren) {
+TEST_F(ExtensionMethods, FindInChildrenIsExactAndIncludesInactiveChildren) {
   SceneObject* root = scene->CreateObject("Root");
   SceneObject* hidden = SceneObject::Create("Hand", root->GetTransform());
   hidden->SetActive(false);
-  EXPECT_EQ(ExtensionMethods::FindInChildren(root->GetTransform(), "hand"), nullptr);
-  EXPECT_EQ(ExtensionMethods::FindInChildren(root->GetTransform(), "Han"), nullptr);
-  EXPECT_EQ(ExtensionMethods::FindInChildren(root->GetTransform(), "Hand"), hidden->GetTransform());
-  EXPECT_EQ(ExtensionMethods::FindInChildren(nullptr, "Hand"), nullptr);
+  EXPECT_EQ(Corvane::ExtensionMethods::FindInChildren(root->GetTransform(), "hand"), nullptr);
+  EXPECT_EQ(Corvane::ExtensionMethods::FindInChildren(root->GetTransform(), "Han"), nullptr);
+  EXPECT_EQ(Corvane::ExtensionMethods::FindInChildren(root->GetTransform(), "Hand"),
+            hidden->GetTransform());
+  EXPECT_EQ(Corvane::ExtensionMethods::FindInChildren(nullptr, "Hand"), nullptr);
 }
 
-TEST_F(ExtensionMethodsTest, FindInChildrenSearchesTemplateTrees) {
+TEST_F(ExtensionMethods, FindInChildrenSearchesTemplateTrees) {
   auto templ = SceneObject::CreateDetached("Skeleton");
   SceneObject* hip = SceneObject::Create("Hip", templ->GetTransform());
-  EXPECT_EQ(ExtensionMethods::FindInChildren(templ->GetTransform(), "Hip"), hip->GetTransform());
+  EXPECT_EQ(Corvane::ExtensionMethods::FindInChildren(templ->GetTransform(), "Hip"),
+            hip->GetTransform());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-class FramerateFreezerTest : public ::testing::Test {
+class FramerateFreezer : public ::testing::Test {
  protected:
   void SetUp() override {
     freezer = runner.CreateScene()
@@ -30,7 +30,7 @@ class FramerateFreezerTest : public ::testing::Test {
   Corvane::FramerateFreezer* freezer = nullptr;
 };
 
-TEST_F(FramerateFreezerTest, LogsTheFrameTimingsEveryFrame) {
+TEST_F(FramerateFreezer, LogsTheFrameTimingsEveryFrame) {
   EXPECT_EQ(freezer->NumberForSum, 1000000);
   freezer->NumberForSum = 1000;
   runner.Step(2, 0.25f);
@@ -43,7 +43,7 @@ TEST_F(FramerateFreezerTest, LogsTheFrameTimingsEveryFrame) {
   EXPECT_EQ(lines[3], lines[0]);
 }
 
-TEST_F(FramerateFreezerTest, NothingToSumDoesNothing) {
+TEST_F(FramerateFreezer, NothingToSumDoesNothing) {
   for (int32_t n : {0, -5}) {
     freezer->NumberForSum = n;
     runner.Step();

@@ -7,7 +7,7 @@
 
 namespace {
 
-class LoadSceneTest : public ::testing::Test {
+class LoadScene : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::SceneManager::RegisterScene(
@@ -20,7 +20,7 @@ class LoadSceneTest : public ::testing::Test {
   Corvane::LoadScene* loader = nullptr;
 };
 
-TEST_F(LoadSceneTest, LoadReplacesTheLoadedScenesWithTheAssignedOneNextFrame) {
+TEST_F(LoadScene, LoadReplacesTheLoadedScenesWithTheAssignedOneNextFrame) {
   loader->SceneToLoad.SceneName = "Gym";
   loader->Load();
   EXPECT_EQ(Engine::SceneManager::GetActiveScene()->Name(), "Menu") << "not before the next frame";
@@ -29,7 +29,7 @@ TEST_F(LoadSceneTest, LoadReplacesTheLoadedScenesWithTheAssignedOneNextFrame) {
   EXPECT_EQ(Engine::SceneManager::GetActiveScene()->Name(), "Gym");
 }
 
-TEST_F(LoadSceneTest, AdditiveModeKeepsTheLoadedScenes) {
+TEST_F(LoadScene, AdditiveModeKeepsTheLoadedScenes) {
   loader->SceneToLoad.SceneName = "Gym";
   loader->LoadingMode = Engine::LoadSceneMode::Additive;
   loader->Load();
@@ -38,14 +38,14 @@ TEST_F(LoadSceneTest, AdditiveModeKeepsTheLoadedScenes) {
   EXPECT_NE(Engine::SceneManager::GetSceneByName("Gym"), nullptr);
 }
 
-TEST_F(LoadSceneTest, WithoutAnAssignedSceneNothingHappens) {
+TEST_F(LoadScene, WithoutAnAssignedSceneNothingHappens) {
   loader->Load();
   runner.Step();
   EXPECT_EQ(Engine::SceneManager::SceneCount(), 1u);
   EXPECT_TRUE(runner.Log().Errors().empty());
 }
 
-TEST_F(LoadSceneTest, UnregisteredSceneIsReportedAndTheCurrentOneStays) {
+TEST_F(LoadScene, UnregisteredSceneIsReportedAndTheCurrentOneStays) {
   loader->SceneToLoad.SceneName = "Moon";
   loader->Load();
   runner.Step();

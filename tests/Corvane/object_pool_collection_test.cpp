@@ -15,7 +15,6 @@
 namespace {
 
 using Corvane::ObjectPool;
-using Corvane::ObjectPoolCollection;
 using Corvane::PoolableObject;
 using Engine::Ref;
 using Engine::SceneObject;
@@ -26,7 +25,7 @@ class Spark : public PoolableObject<Spark> {};
 }  // namespace Effects
 using Effects::Spark;
 
-class ObjectPoolCollectionTest : public ::testing::Test {
+class ObjectPoolCollection : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   Engine::Scene* scene = runner.CreateScene();
@@ -36,8 +35,8 @@ class ObjectPoolCollectionTest : public ::testing::Test {
 };
 
 // The plain use: the game's pools, one per template, each under its own holder.
-TEST_F(ObjectPoolCollectionTest, GetPoolMakesAPoolUnderANamedHolder) {
-  ObjectPoolCollection<PoolableObject<>> pools;
+TEST_F(ObjectPoolCollection, GetPoolMakesAPoolUnderANamedHolder) {
+  Corvane::ObjectPoolCollection<PoolableObject<>> pools;
   auto* original = confetti.Root()->AddComponent<PoolableObject<>>();
 
   ObjectPool<PoolableObject<>>& pool = pools.GetPool(original, spawner->GetTransform(), 2);
@@ -52,8 +51,8 @@ TEST_F(ObjectPoolCollectionTest, GetPoolMakesAPoolUnderANamedHolder) {
   EXPECT_TRUE(effect->IsAwakened());
 }
 
-TEST_F(ObjectPoolCollectionTest, SecondGetPoolOfATemplateReturnsItsPoolAndMakesNothing) {
-  ObjectPoolCollection<Spark> pools;
+TEST_F(ObjectPoolCollection, SecondGetPoolOfATemplateReturnsItsPoolAndMakesNothing) {
+  Corvane::ObjectPoolCollection<Spark> pools;
   auto* original = confetti.Root()->AddComponent<Spark>();
   SceneObject* elsewhere = scene->CreateObject("Elsewhere");
 
@@ -65,8 +64,8 @@ TEST_F(ObjectPoolCollectionTest, SecondGetPoolOfATemplateReturnsItsPoolAndMakesN
   EXPECT_EQ(spawner->Child(0)->ChildCount(), 1u);
 }
 
-TEST_F(ObjectPoolCollectionTest, TemplatesAreToldApartByIdentity) {
-  ObjectPoolCollection<Spark> pools;
+TEST_F(ObjectPoolCollection, TemplatesAreToldApartByIdentity) {
+  Corvane::ObjectPoolCollection<Spark> pools;
   Engine::ObjectTemplate twin("Confetti");  // same name, another template
   auto* a = confetti.Root()->AddComponent<Spark>();
   auto* b = smoke.Root()->AddComponent<Spark>();
@@ -85,8 +84,8 @@ TEST_F(ObjectPoolCollectionTest, TemplatesAreToldApartByIdentity) {
   EXPECT_EQ(pools.GetPool(b, spawner->GetTransform(), 0).Pop()->GetSceneObject()->Name(), "Smoke");
 }
 
-TEST_F(ObjectPoolCollectionTest, PoolOfADestroyedTemplateIsStillFound) {
-  ObjectPoolCollection<Spark> pools;
+TEST_F(ObjectPoolCollection, PoolOfADestroyedTemplateIsStillFound) {
+  Corvane::ObjectPoolCollection<Spark> pools;
   const Ref<Spark> original = confetti.Root()->AddComponent<Spark>();
   ObjectPool<Spark>& pool = pools.GetPool(original, spawner->GetTransform(), 1);
   Engine::DestroyImmediate(confetti.Root());
@@ -96,8 +95,8 @@ TEST_F(ObjectPoolCollectionTest, PoolOfADestroyedTemplateIsStillFound) {
   EXPECT_NE(pool.Pop(), nullptr) << "the stored instance is still handed out";
 }
 
-TEST_F(ObjectPoolCollectionTest, GetPoolWithoutALiveTemplateThrowsAndMakesNothing) {
-  ObjectPoolCollection<Spark> pools;
+TEST_F(ObjectPoolCollection, GetPoolWithoutALiveTemplateThrowsAndMakesNothing) {
+  Corvane::ObjectPoolCollection<Spark> pools;
   const Ref<Spark> destroyed = smoke.Root()->AddComponent<Spark>();
   Engine::DestroyImmediate(smoke.Root());
   for (const Ref<Spark>& missing : {Ref<Spark>(), destroyed}) {
@@ -107,8 +106,8 @@ TEST_F(ObjectPoolCollectionTest, GetPoolWithoutALiveTemplateThrowsAndMakesNothin
   EXPECT_EQ(spawner->ChildCount(), 0u);
 }
 
-TEST_F(ObjectPoolCollectionTest, HolderWithoutAParentIsARootOfTheActiveScene) {
-  ObjectPoolCollection<Spark> pools;
+TEST_F(ObjectPoolCollection, HolderWithoutAParentIsARootOfTheActiveScene) {
+  Corvane::ObjectPoolCollection<Spark> pools;
   auto* original = confetti.Root()->AddComponent<Spark>();
   ObjectPool<Spark>& pool = pools.GetPool(original, nullptr, 0);
   SceneObject* holder = pool.Pop()->GetSceneObject()->Parent();

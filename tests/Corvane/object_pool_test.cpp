@@ -32,7 +32,7 @@ class Counter : public Engine::Component {
   void Add() { ++count; }
 };
 
-class ObjectPoolTest : public ::testing::Test {
+class ObjectPool : public ::testing::Test {
  protected:
   /// Every instance made under `holder`, in the order they were made.
   [[nodiscard]] static std::vector<Spark*> MadeUnder(const SceneObject* holder) {
@@ -59,7 +59,7 @@ class ObjectPoolTest : public ::testing::Test {
 };
 
 // The plain use: preload, hand out the instance stored last, make one more when none is left.
-TEST_F(ObjectPoolTest, PreloadedInstancesAreHandedOutLastMadeFirst) {
+TEST_F(ObjectPool, PreloadedInstancesAreHandedOutLastMadeFirst) {
   SparkPool pool(original, parent->GetTransform(), 3);
 
   const std::vector<Spark*> made = Made();
@@ -85,14 +85,14 @@ TEST_F(ObjectPoolTest, PreloadedInstancesAreHandedOutLastMadeFirst) {
   EXPECT_EQ(fourth->Pool(), &pool);
 }
 
-TEST_F(ObjectPoolTest, PreallocationCountOfZeroOrLessMakesNothing) {
+TEST_F(ObjectPool, PreallocationCountOfZeroOrLessMakesNothing) {
   for (const int32_t count : {0, -2}) {
     SparkPool pool(original, parent->GetTransform(), count);
     EXPECT_EQ(parent->ChildCount(), 0u) << "count " << count;
   }
 }
 
-TEST_F(ObjectPoolTest, ReturnedInstancesAreHandedOutAgainLastInFirstOut) {
+TEST_F(ObjectPool, ReturnedInstancesAreHandedOutAgainLastInFirstOut) {
   SparkPool pool(original, parent->GetTransform(), 0);
   Spark* a = pool.Pop();
   Spark* b = pool.Pop();
@@ -107,7 +107,7 @@ TEST_F(ObjectPoolTest, ReturnedInstancesAreHandedOutAgainLastInFirstOut) {
   EXPECT_EQ(parent->ChildCount(), 3u) << "reuse makes nothing new";
 }
 
-TEST_F(ObjectPoolTest, PopOnAnEmptyPoolMakesAnAwakeInstanceAndWakesItOnce) {
+TEST_F(ObjectPool, PopOnAnEmptyPoolMakesAnAwakeInstanceAndWakesItOnce) {
   SparkPool pool(original, parent->GetTransform(), 0);
   Spark* spark = pool.Pop();
   ASSERT_NE(spark, nullptr);
@@ -118,7 +118,7 @@ TEST_F(ObjectPoolTest, PopOnAnEmptyPoolMakesAnAwakeInstanceAndWakesItOnce) {
   EXPECT_FALSE(original->IsAwakened()) << "the template itself is never handed out";
 }
 
-TEST_F(ObjectPoolTest, InstancesAreMadeUnderTheParentByTheTemplatesLocalPlacement) {
+TEST_F(ObjectPool, InstancesAreMadeUnderTheParentByTheTemplatesLocalPlacement) {
   sparkTemplate.Root()->GetTransform()->SetLocalPosition({1, 2, 0});
   sparkTemplate.Root()->GetTransform()->SetLocalScale({2, 2, 2});
   parent->GetTransform()->SetLocalPosition({10, 0, 0});
@@ -131,7 +131,7 @@ TEST_F(ObjectPoolTest, InstancesAreMadeUnderTheParentByTheTemplatesLocalPlacemen
   EXPECT_EQ(placed->LocalScale(), (Vector3{2, 2, 2}));
 }
 
-TEST_F(ObjectPoolTest, InstancesCarryTheTemplatesWiringPointedAtThemselves) {
+TEST_F(ObjectPool, InstancesCarryTheTemplatesWiringPointedAtThemselves) {
   auto* counter = sparkTemplate.Root()->AddComponent<Counter>();
   original->OnWakeUp.AddListener(counter, &Counter::Add);
   SparkPool pool(original, parent->GetTransform(), 0);
@@ -141,7 +141,7 @@ TEST_F(ObjectPoolTest, InstancesCarryTheTemplatesWiringPointedAtThemselves) {
   EXPECT_EQ(counter->count, 0);
 }
 
-TEST_F(ObjectPoolTest, ClearDestroysStoredInstancesAndLeavesHandedOutOnes) {
+TEST_F(ObjectPool, ClearDestroysStoredInstancesAndLeavesHandedOutOnes) {
   SparkPool pool(original, parent->GetTransform(), 3);
   Spark* handedOut = pool.Pop();
   const std::vector<Spark*> made = Made();
@@ -161,7 +161,7 @@ TEST_F(ObjectPoolTest, ClearDestroysStoredInstancesAndLeavesHandedOutOnes) {
   EXPECT_EQ(parent->ChildCount(), 1u);
 }
 
-TEST_F(ObjectPoolTest, StoredInstancesDestroyedElsewhereAreNeverHandedOut) {
+TEST_F(ObjectPool, StoredInstancesDestroyedElsewhereAreNeverHandedOut) {
   struct Case {
     const char* name;
     void (*destroy)(Engine::Object*);
@@ -185,7 +185,7 @@ TEST_F(ObjectPoolTest, StoredInstancesDestroyedElsewhereAreNeverHandedOut) {
   }
 }
 
-TEST_F(ObjectPoolTest, PopThatNeedsANewInstanceThrowsWhenItCannotMakeOne) {
+TEST_F(ObjectPool, PopThatNeedsANewInstanceThrowsWhenItCannotMakeOne) {
   struct Case {
     const char* name;
     bool templateSet;
@@ -214,7 +214,7 @@ TEST_F(ObjectPoolTest, PopThatNeedsANewInstanceThrowsWhenItCannotMakeOne) {
   }
 }
 
-TEST_F(ObjectPoolTest, StoredInstancesOutliveTheirTemplate) {
+TEST_F(ObjectPool, StoredInstancesOutliveTheirTemplate) {
   SparkPool pool(original, parent->GetTransform(), 1);
   Engine::Destroy(sparkTemplate.Root());
   Spark* stored = Made()[0];
@@ -223,7 +223,7 @@ TEST_F(ObjectPoolTest, StoredInstancesOutliveTheirTemplate) {
   runner.Step(1);
 }
 
-TEST_F(ObjectPoolTest, PushOfNullThrows) {
+TEST_F(ObjectPool, PushOfNullThrows) {
   SparkPool pool(original, parent->GetTransform(), 0);
   EXPECT_THROW(pool.Push(nullptr), Engine::NullReferenceException);
   EXPECT_EQ(pool.Pop()->Pool(), &pool) << "the pool is still usable";

@@ -12,7 +12,7 @@ namespace {
 
 using Entries = std::vector<std::string>;
 
-class OnSceneLoadedTest : public ::testing::Test {
+class OnSceneLoaded : public ::testing::Test {
  protected:
   void SetUp() override {
     runner.CreateScene();
@@ -30,7 +30,7 @@ class OnSceneLoadedTest : public ::testing::Test {
   Entries calls;
 };
 
-TEST_F(OnSceneLoadedTest, RaisesEachEventOnceAtCreationFirstFrameAndFirstUpdate) {
+TEST_F(OnSceneLoaded, RaisesEachEventOnceAtCreationFirstFrameAndFirstUpdate) {
   object->SetActive(true);
   EXPECT_EQ(calls, Entries{"PreAwake"});
   runner.Step(3);
@@ -38,7 +38,7 @@ TEST_F(OnSceneLoadedTest, RaisesEachEventOnceAtCreationFirstFrameAndFirstUpdate)
   EXPECT_FALSE(hooks->Enabled()) << "switched off after its first update";
 }
 
-TEST_F(OnSceneLoadedTest, EnabledAgainItRaisesOnlyTheUpdateEventAgain) {
+TEST_F(OnSceneLoaded, EnabledAgainItRaisesOnlyTheUpdateEventAgain) {
   object->SetActive(true);
   runner.Step();
   calls.clear();

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 /// A stand-in for the system's URL handler that writes the arguments it was given, one a line.
-class OpenURLTest : public ::testing::Test {
+class OpenURL : public ::testing::Test {
  protected:
   void SetUp() override {
     handler = runner.DataFolder() / "url-handler";
@@ -43,13 +43,13 @@ class OpenURLTest : public ::testing::Test {
   Corvane::OpenURL* opener = nullptr;
 };
 
-TEST_F(OpenURLTest, HandsTheURLToTheHandler) {
+TEST_F(OpenURL, HandsTheURLToTheHandler) {
   opener->URL = "https://lifter.example/rate";
   opener->Open();
   EXPECT_EQ(Arguments(), (std::vector<std::string>{"1", "https://lifter.example/rate"}));
 }
 
-TEST_F(OpenURLTest, ShellMetacharactersReachTheHandlerAsOneArgument) {
+TEST_F(OpenURL, ShellMetacharactersReachTheHandlerAsOneArgument) {
   const fs::path marker = runner.DataFolder() / "pwned";
   const std::string url = "https://lifter.example/?a=1;touch " + marker.string() + "&b=$(touch " +
                           marker.string() + ")|`touch " + marker.string() + "` 'q' \"r\" > x";
@@ -60,7 +60,7 @@ TEST_F(OpenURLTest, ShellMetacharactersReachTheHandlerAsOneArgument) {
   EXPECT_FALSE(fs::exists(fs::current_path() / "x"));
 }
 
-TEST_F(OpenURLTest, EmptyOrWhiteSpaceURLOpensNothing) {
+TEST_F(OpenURL, EmptyOrWhiteSpaceURLOpensNothing) {
   for (const char* url : {"", "   ", " \t\n"}) {
     opener->URL = url;
     opener->Open();

@@ -17,13 +17,12 @@
 namespace {
 
 using Corvane::ObjectPool;
-using Corvane::PoolableObject;
 using Engine::SceneObject;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 /// Writes down, at each event, whether it is awake and whether its object is on.
-class Probe : public PoolableObject<Probe> {
+class Probe : public Corvane::PoolableObject<Probe> {
  public:
   std::vector<std::string> seen;
 
@@ -40,7 +39,7 @@ class Probe : public PoolableObject<Probe> {
 };
 
 /// Returns itself to its pool whenever it is switched off while handed out, as effects do.
-class SelfReturning : public PoolableObject<SelfReturning> {
+class SelfReturning : public Corvane::PoolableObject<SelfReturning> {
  public:
   void OnDisable() override {
     if (IsAwakened()) ReturnToPool();
@@ -48,16 +47,16 @@ class SelfReturning : public PoolableObject<SelfReturning> {
 };
 
 /// An effect on the concrete component: starts after the base wake-up step.
-class Burst : public PoolableObject<> {
+class Burst : public Corvane::PoolableObject<> {
  public:
   bool startedWhileOn = false;
   void WakeUp() override {
-    PoolableObject<>::WakeUp();
+    Corvane::PoolableObject<>::WakeUp();
     startedWhileOn = GetSceneObject()->ActiveInHierarchy();
   }
 };
 
-class PoolableObjectTest : public ::testing::Test {
+class PoolableObject : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   Engine::Scene* scene = runner.CreateScene();
@@ -65,12 +64,12 @@ class PoolableObjectTest : public ::testing::Test {
 };
 
 // The plain use: a pool hands the object out awake, and it returns itself to be reused.
-TEST_F(PoolableObjectTest, WakesUpWhenHandedOutAndSleepsWhenReturned) {
+TEST_F(PoolableObject, WakesUpWhenHandedOutAndSleepsWhenReturned) {
   Engine::ObjectTemplate confetti("Confetti");
-  auto* original = confetti.Root()->AddComponent<PoolableObject<>>();
-  ObjectPool<PoolableObject<>> pool(original, effects->GetTransform(), 0);
+  auto* original = confetti.Root()->AddComponent<Corvane::PoolableObject<>>();
+  ObjectPool<Corvane::PoolableObject<>> pool(original, effects->GetTransform(), 0);
 
-  PoolableObject<>* effect = pool.Pop();
+  Corvane::PoolableObject<>* effect = pool.Pop();
   EXPECT_TRUE(effect->IsAwakened());
   EXPECT_TRUE(effect->GetSceneObject()->ActiveSelf());
   EXPECT_EQ(effect->Pool(), &pool);
@@ -81,7 +80,7 @@ TEST_F(PoolableObjectTest, WakesUpWhenHandedOutAndSleepsWhenReturned) {
   EXPECT_EQ(pool.Pop(), effect);
 }
 
-TEST_F(PoolableObjectTest, EventsSeeTheObjectOnAndItsNewState) {
+TEST_F(PoolableObject, EventsSeeTheObjectOnAndItsNewState) {
   auto* probe = effects->AddComponent<Probe>();
   probe->WakeUp();
   probe->Sleep();
@@ -93,7 +92,7 @@ TEST_F(PoolableObjectTest, EventsSeeTheObjectOnAndItsNewState) {
   EXPECT_FALSE(probe->GetSceneObject()->ActiveSelf()) << "switched off after OnSleep";
 }
 
-TEST_F(PoolableObjectTest, ManualActivationLeavesTheOnOffStateAlone) {
+TEST_F(PoolableObject, ManualActivationLeavesTheOnOffStateAlone) {
   struct Case {
     bool manual;
     bool startsOn;
@@ -105,7 +104,7 @@ TEST_F(PoolableObjectTest, ManualActivationLeavesTheOnOffStateAlone) {
     SCOPED_TRACE(testing::Message() << "manual " << c.manual << ", starts on " << c.startsOn << ", "
                                     << (c.wake ? "wake" : "sleep"));
     SceneObject* object = SceneObject::Create("Flare", effects->GetTransform());
-    auto* flare = object->AddComponent<PoolableObject<>>();
+    auto* flare = object->AddComponent<Corvane::PoolableObject<>>();
     flare->ManualActivation = c.manual;
     object->SetActive(c.startsOn);
     int raised = 0;
@@ -118,7 +117,7 @@ TEST_F(PoolableObjectTest, ManualActivationLeavesTheOnOffStateAlone) {
   }
 }
 
-TEST_F(PoolableObjectTest, SubclassReturningItselfWhenSwitchedOffIsStoredOnce) {
+TEST_F(PoolableObject, SubclassReturningItselfWhenSwitchedOffIsStoredOnce) {
   Engine::ObjectTemplate flash("Flash");
   auto* original = flash.Root()->AddComponent<SelfReturning>();
   int sleeps = 0;
@@ -142,20 +141,20 @@ TEST_F(PoolableObjectTest, SubclassReturningItselfWhenSwitchedOffIsStoredOnce) {
   b->ReturnToPool();
 }
 
-TEST_F(PoolableObjectTest, ReturnToPoolWithoutAPoolThrowsAndChangesNothing) {
+TEST_F(PoolableObject, ReturnToPoolWithoutAPoolThrowsAndChangesNothing) {
   Engine::ObjectTemplate spark("Spark");
-  ObjectPool<PoolableObject<>> pool(spark.Root()->AddComponent<PoolableObject<>>(),
-                                    effects->GetTransform(), 0);
-  PoolableObject<>* handedOut = pool.Pop();
+  ObjectPool<Corvane::PoolableObject<>> pool(
+      spark.Root()->AddComponent<Corvane::PoolableObject<>>(), effects->GetTransform(), 0);
+  Corvane::PoolableObject<>* handedOut = pool.Pop();
   handedOut->ManualActivation = true;
 
-  auto* placed = SceneObject::Create("Placed")->AddComponent<PoolableObject<>>();
+  auto* placed = SceneObject::Create("Placed")->AddComponent<Corvane::PoolableObject<>>();
   // A copy of a handed-out instance was not made by the pool: it is neither awake nor pooled.
-  PoolableObject<>* copy = Engine::Instantiate(*handedOut);
+  Corvane::PoolableObject<>* copy = Engine::Instantiate(*handedOut);
   EXPECT_TRUE(copy->ManualActivation);
   EXPECT_FALSE(copy->IsAwakened());
 
-  for (PoolableObject<>* stray : {placed, copy}) {
+  for (Corvane::PoolableObject<>* stray : {placed, copy}) {
     SCOPED_TRACE(stray->Name());
     stray->WakeUp();
     EXPECT_EQ(stray->Pool(), nullptr);
@@ -170,13 +169,14 @@ TEST_F(PoolableObjectTest, ReturnToPoolWithoutAPoolThrowsAndChangesNothing) {
   }
 }
 
-TEST_F(PoolableObjectTest, ReturnToPoolAfterThePoolIsGoneOnlySleeps) {
+TEST_F(PoolableObject, ReturnToPoolAfterThePoolIsGoneOnlySleeps) {
   Engine::ObjectTemplate smoke("Smoke");
-  auto* original = smoke.Root()->AddComponent<PoolableObject<>>();
+  auto* original = smoke.Root()->AddComponent<Corvane::PoolableObject<>>();
   int sleeps = 0;
   original->OnSleep.AddListener([&sleeps] { ++sleeps; });
-  auto pool = std::make_unique<ObjectPool<PoolableObject<>>>(original, effects->GetTransform(), 0);
-  PoolableObject<>* effect = pool->Pop();
+  auto pool =
+      std::make_unique<ObjectPool<Corvane::PoolableObject<>>>(original, effects->GetTransform(), 0);
+  Corvane::PoolableObject<>* effect = pool->Pop();
   pool.reset();  // its owner went away
 
   EXPECT_EQ(effect->Pool(), nullptr);
@@ -186,10 +186,10 @@ TEST_F(PoolableObjectTest, ReturnToPoolAfterThePoolIsGoneOnlySleeps) {
   EXPECT_EQ(sleeps, 1);
 }
 
-TEST_F(PoolableObjectTest, SubclassOfTheConcreteComponentSharesItsPools) {
+TEST_F(PoolableObject, SubclassOfTheConcreteComponentSharesItsPools) {
   Engine::ObjectTemplate burstTemplate("Burst");
   Burst* original = burstTemplate.Root()->AddComponent<Burst>();
-  ObjectPool<PoolableObject<>> pool(original, effects->GetTransform(), 1);
+  ObjectPool<Corvane::PoolableObject<>> pool(original, effects->GetTransform(), 1);
 
   auto* burst = dynamic_cast<Burst*>(pool.Pop());
   ASSERT_NE(burst, nullptr);

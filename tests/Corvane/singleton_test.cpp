@@ -54,20 +54,20 @@ class LateAdder : public Engine::Component {
   bool added = false;
 };
 
-class SingletonTest : public ::testing::Test {
+class Singleton : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   Engine::Scene* scene = runner.CreateScene();
 };
 
 // The plain use: the one component of its class is reachable through Instance().
-TEST_F(SingletonTest, EnabledComponentIsTheInstance) {
+TEST_F(Singleton, EnabledComponentIsTheInstance) {
   EXPECT_EQ(GameplayManager::Instance(), nullptr);
   auto* manager = scene->CreateObject("Gameplay")->AddComponent<GameplayManager>();
   EXPECT_EQ(GameplayManager::Instance(), manager);
 }
 
-TEST_F(SingletonTest, SecondInstanceThrowsNamingTheClassAndBothObjects) {
+TEST_F(Singleton, SecondInstanceThrowsNamingTheClassAndBothObjects) {
   auto* first = scene->CreateObject("First")->AddComponent<GameplayManager>();
   Engine::SceneObject* second = scene->CreateObject("Second");
   try {
@@ -81,14 +81,14 @@ TEST_F(SingletonTest, SecondInstanceThrowsNamingTheClassAndBothObjects) {
   EXPECT_EQ(GameplayManager::Instance(), first);  // the first one stays registered
 }
 
-TEST_F(SingletonTest, SecondInstanceOnTheSameObjectThrowsToo) {
+TEST_F(Singleton, SecondInstanceOnTheSameObjectThrowsToo) {
   Engine::SceneObject* object = scene->CreateObject("Manager");
   auto* first = object->AddComponent<GameplayManager>();
   EXPECT_THROW(object->AddComponent<GameplayManager>(), Engine::Exception);
   EXPECT_EQ(GameplayManager::Instance(), first);
 }
 
-TEST_F(SingletonTest, SecondInstanceInsideTheFrameLoopIsLoggedWithItsObjectName) {
+TEST_F(Singleton, SecondInstanceInsideTheFrameLoopIsLoggedWithItsObjectName) {
   auto* first = scene->CreateObject("First")->AddComponent<GameplayManager>();
   scene->CreateObject("Adder")->AddComponent<LateAdder>();
   runner.Step(1);
@@ -99,7 +99,7 @@ TEST_F(SingletonTest, SecondInstanceInsideTheFrameLoopIsLoggedWithItsObjectName)
   EXPECT_EQ(GameplayManager::Instance(), first);
 }
 
-TEST_F(SingletonTest, DuplicateOnAnInactiveObjectThrowsWhenActivated) {
+TEST_F(Singleton, DuplicateOnAnInactiveObjectThrowsWhenActivated) {
   auto* first = scene->CreateObject("First")->AddComponent<GameplayManager>();
   Engine::SceneObject* later = scene->CreateObject("Later");
   later->SetActive(false);
@@ -108,7 +108,7 @@ TEST_F(SingletonTest, DuplicateOnAnInactiveObjectThrowsWhenActivated) {
   EXPECT_EQ(GameplayManager::Instance(), first);
 }
 
-TEST_F(SingletonTest, DisablingEmptiesTheInstanceAndEnablingRegistersAgain) {
+TEST_F(Singleton, DisablingEmptiesTheInstanceAndEnablingRegistersAgain) {
   auto* manager = scene->CreateObject("Gameplay")->AddComponent<GameplayManager>();
   manager->SetEnabled(false);
   EXPECT_EQ(GameplayManager::Instance(), nullptr);
@@ -121,7 +121,7 @@ TEST_F(SingletonTest, DisablingEmptiesTheInstanceAndEnablingRegistersAgain) {
   EXPECT_EQ(GameplayManager::Instance(), manager);
 }
 
-TEST_F(SingletonTest, AnotherInstanceMayRegisterWhileTheFirstIsDisabled) {
+TEST_F(Singleton, AnotherInstanceMayRegisterWhileTheFirstIsDisabled) {
   auto* first = scene->CreateObject("First")->AddComponent<GameplayManager>();
   first->SetEnabled(false);
   auto* second = scene->CreateObject("Second")->AddComponent<GameplayManager>();
@@ -141,7 +141,7 @@ TEST_F(SingletonTest, AnotherInstanceMayRegisterWhileTheFirstIsDisabled) {
   EXPECT_EQ(GameplayManager::Instance(), second);
 }
 
-TEST_F(SingletonTest, DestroyedInstanceReadsAsEmptyAndFreesTheSlot) {
+TEST_F(Singleton, DestroyedInstanceReadsAsEmptyAndFreesTheSlot) {
   Engine::SceneObject* object = scene->CreateObject("Doomed");
   object->AddComponent<GameplayManager>();
   Engine::Destroy(object);
@@ -153,14 +153,14 @@ TEST_F(SingletonTest, DestroyedInstanceReadsAsEmptyAndFreesTheSlot) {
   EXPECT_EQ(GameplayManager::Instance(), next);
 }
 
-TEST_F(SingletonTest, ImmediatelyDestroyedComponentFreesTheSlot) {
+TEST_F(Singleton, ImmediatelyDestroyedComponentFreesTheSlot) {
   auto* doomed = scene->CreateObject("Doomed")->AddComponent<GameplayManager>();
   Engine::DestroyImmediate(doomed);
   EXPECT_EQ(GameplayManager::Instance(), nullptr);
   EXPECT_NO_THROW(scene->CreateObject("Next")->AddComponent<GameplayManager>());
 }
 
-TEST_F(SingletonTest, ObjectThatStartsInactiveRegistersWhenFirstActivated) {
+TEST_F(Singleton, ObjectThatStartsInactiveRegistersWhenFirstActivated) {
   Engine::SceneObject* object = scene->CreateObject("Sleeper");
   object->SetActive(false);
   auto* manager = object->AddComponent<GameplayManager>();
@@ -169,7 +169,7 @@ TEST_F(SingletonTest, ObjectThatStartsInactiveRegistersWhenFirstActivated) {
   EXPECT_EQ(GameplayManager::Instance(), manager);
 }
 
-TEST_F(SingletonTest, DerivedHooksThatCallTheBaseKeepTheRegistration) {
+TEST_F(Singleton, DerivedHooksThatCallTheBaseKeepTheRegistration) {
   auto* spawner = scene->CreateObject("Spawner")->AddComponent<MassSpawner>();
   EXPECT_EQ(MassSpawner::Instance(), spawner);
   spawner->SetEnabled(false);
@@ -179,14 +179,14 @@ TEST_F(SingletonTest, DerivedHooksThatCallTheBaseKeepTheRegistration) {
   EXPECT_THAT(spawner->calls, ::testing::ElementsAre("Awake", "OnEnable", "OnDisable", "OnEnable"));
 }
 
-TEST_F(SingletonTest, RegistrationsArePerClass) {
+TEST_F(Singleton, RegistrationsArePerClass) {
   auto* manager = scene->CreateObject("Gameplay")->AddComponent<GameplayManager>();
   auto* day = scene->CreateObject("Day")->AddComponent<DayTimeSystem>();
   EXPECT_EQ(GameplayManager::Instance(), manager);
   EXPECT_EQ(DayTimeSystem::Instance(), day);
 }
 
-TEST_F(SingletonTest, MessageUsesTheSimpleClassNameWithoutNamespaces) {
+TEST_F(Singleton, MessageUsesTheSimpleClassNameWithoutNamespaces) {
   scene->CreateObject("A")->AddComponent<DayTimeSystem>();  // in an anonymous namespace
   try {
     scene->CreateObject("B")->AddComponent<DayTimeSystem>();
@@ -198,7 +198,7 @@ TEST_F(SingletonTest, MessageUsesTheSimpleClassNameWithoutNamespaces) {
   }
 }
 
-TEST_F(SingletonTest, InstantiatedCopyOfASingletonIsADuplicate) {
+TEST_F(Singleton, InstantiatedCopyOfASingletonIsADuplicate) {
   Engine::SceneObject* original = scene->CreateObject("Original");
   auto* manager = original->AddComponent<GameplayManager>();
   EXPECT_THROW(Engine::Instantiate(*original), Engine::Exception);

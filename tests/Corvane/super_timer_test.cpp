@@ -16,7 +16,6 @@
 
 namespace {
 
-using Corvane::SuperTimer;
 using Corvane::SuperTimerComponent;
 using Status = Corvane::SuperTimer::TimerStatus;
 using ::testing::ElementsAre;
@@ -25,7 +24,7 @@ using ::testing::ElementsAre;
 struct EventCounts {
   int start = 0, pause = 0, resume = 0, stop = 0, complete = 0;
 
-  void Watch(SuperTimer& timer) {
+  void Watch(Corvane::SuperTimer& timer) {
     timer.OnStart.AddListener([this] { ++start; });
     timer.OnPause.AddListener([this] { ++pause; });
     timer.OnResume.AddListener([this] { ++resume; });
@@ -35,7 +34,7 @@ struct EventCounts {
   [[nodiscard]] int Total() const { return start + pause + resume + stop + complete; }
 };
 
-void WantAllEvents(SuperTimer& timer) {
+void WantAllEvents(Corvane::SuperTimer& timer) {
   timer.NeedOnStart = timer.NeedOnPause = timer.NeedOnResume = timer.NeedOnStop = true;
   timer.NeedOnComplete = true;
 }
@@ -43,7 +42,7 @@ void WantAllEvents(SuperTimer& timer) {
 /// Owns a timer and updates it from its own Update, like the game's components do.
 class TimerOwner : public Engine::Component {
  public:
-  SuperTimer Timer;
+  Corvane::SuperTimer Timer;
   void Update() override { Timer.Update(); }
 };
 
@@ -54,13 +53,13 @@ class Counter : public Engine::Component {
   void Add() { ++count; }
 };
 
-class SuperTimerTest : public ::testing::Test {
+class SuperTimer : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
 };
 
 // The plain use: configure, start, let the owner update it every frame, read the outcome.
-TEST_F(SuperTimerTest, CompletesAfterItsDurationWhenItsOwnerUpdatesIt) {
+TEST_F(SuperTimer, CompletesAfterItsDurationWhenItsOwnerUpdatesIt) {
   runner.CreateScene();
   auto* owner = Engine::SceneObject::Create("Owner")->AddComponent<TimerOwner>();
   owner->Timer.Duration = 1.0f;
@@ -81,8 +80,8 @@ TEST_F(SuperTimerTest, CompletesAfterItsDurationWhenItsOwnerUpdatesIt) {
   EXPECT_FLOAT_EQ(owner->Timer.Progress(), 1.0f);
 }
 
-TEST_F(SuperTimerTest, NewTimerHasTheDesignedDefaults) {
-  SuperTimer timer;
+TEST_F(SuperTimer, NewTimerHasTheDesignedDefaults) {
+  Corvane::SuperTimer timer;
   EXPECT_FALSE(timer.NeedOnStart);
   EXPECT_FALSE(timer.NeedOnPause);
   EXPECT_FALSE(timer.NeedOnResume);
@@ -98,7 +97,7 @@ TEST_F(SuperTimerTest, NewTimerHasTheDesignedDefaults) {
   EXPECT_EQ(timer.OnComplete.ListenerCount(), 0u);
 }
 
-TEST_F(SuperTimerTest, StatusValuesAreTheDesignedIntegers) {
+TEST_F(SuperTimer, StatusValuesAreTheDesignedIntegers) {
   static_assert(std::is_same_v<std::underlying_type_t<Status>, int32_t>);
   EXPECT_EQ(static_cast<int32_t>(Status::Inactive), 0);
   EXPECT_EQ(static_cast<int32_t>(Status::Active), 1);
@@ -106,8 +105,8 @@ TEST_F(SuperTimerTest, StatusValuesAreTheDesignedIntegers) {
   EXPECT_EQ(static_cast<int32_t>(Status::Comlete), 3);
 }
 
-TEST_F(SuperTimerTest, EqualToDurationIsNotYetPast) {
-  SuperTimer timer;
+TEST_F(SuperTimer, EqualToDurationIsNotYetPast) {
+  Corvane::SuperTimer timer;
   timer.Duration = 2.0f;
   EventCounts events;
   events.Watch(timer);
@@ -133,8 +132,8 @@ TEST_F(SuperTimerTest, EqualToDurationIsNotYetPast) {
   EXPECT_EQ(events.Total(), 1);  // the default flags raise completion only
 }
 
-TEST_F(SuperTimerTest, RepeatableCountsOneCompletionPerUpdateAndCarriesTheSurplus) {
-  SuperTimer timer;
+TEST_F(SuperTimer, RepeatableCountsOneCompletionPerUpdateAndCarriesTheSurplus) {
+  Corvane::SuperTimer timer;
   timer.Duration = 1.0f;
   timer.Repeatable = true;
   EventCounts events;
@@ -160,8 +159,8 @@ TEST_F(SuperTimerTest, RepeatableCountsOneCompletionPerUpdateAndCarriesTheSurplu
   EXPECT_FLOAT_EQ(timer.Progress(), 0.75f);
 }
 
-TEST_F(SuperTimerTest, UpdatesWithinOneFrameCountNothingMore) {
-  SuperTimer timer;
+TEST_F(SuperTimer, UpdatesWithinOneFrameCountNothingMore) {
+  Corvane::SuperTimer timer;
   timer.Duration = 4.0f;
   timer.Start();
   runner.Step(1, 0.5f);
@@ -171,8 +170,8 @@ TEST_F(SuperTimerTest, UpdatesWithinOneFrameCountNothingMore) {
   EXPECT_FLOAT_EQ(timer.Progress(), 0.125f);
 }
 
-TEST_F(SuperTimerTest, PausedSpanDoesNotCount) {
-  SuperTimer timer;
+TEST_F(SuperTimer, PausedSpanDoesNotCount) {
+  Corvane::SuperTimer timer;
   timer.Duration = 4.0f;
   WantAllEvents(timer);
   EventCounts events;
@@ -197,8 +196,8 @@ TEST_F(SuperTimerTest, PausedSpanDoesNotCount) {
   EXPECT_FLOAT_EQ(timer.Progress(), 0.375f);
 }
 
-TEST_F(SuperTimerTest, ResumeOnActiveAndPauseOnPausedDoNothing) {
-  SuperTimer timer;
+TEST_F(SuperTimer, ResumeOnActiveAndPauseOnPausedDoNothing) {
+  Corvane::SuperTimer timer;
   timer.Duration = 4.0f;
   WantAllEvents(timer);
   EventCounts events;
@@ -219,8 +218,8 @@ TEST_F(SuperTimerTest, ResumeOnActiveAndPauseOnPausedDoNothing) {
   EXPECT_FLOAT_EQ(timer.Progress(), 0.125f);
 }
 
-TEST_F(SuperTimerTest, PauseAndResumeDoNothingOnInactiveOrCompletedTimers) {
-  SuperTimer timer;
+TEST_F(SuperTimer, PauseAndResumeDoNothingOnInactiveOrCompletedTimers) {
+  Corvane::SuperTimer timer;
   timer.Duration = 0.5f;
   WantAllEvents(timer);
   EventCounts events;
@@ -240,8 +239,8 @@ TEST_F(SuperTimerTest, PauseAndResumeDoNothingOnInactiveOrCompletedTimers) {
   EXPECT_EQ(events.pause + events.resume, 0);
 }
 
-TEST_F(SuperTimerTest, PauseCatchUpCanCompleteButLeavesThePauseStatus) {
-  SuperTimer timer;
+TEST_F(SuperTimer, PauseCatchUpCanCompleteButLeavesThePauseStatus) {
+  Corvane::SuperTimer timer;
   timer.Duration = 1.0f;
   EventCounts events;
   events.Watch(timer);
@@ -260,8 +259,8 @@ TEST_F(SuperTimerTest, PauseCatchUpCanCompleteButLeavesThePauseStatus) {
   EXPECT_FLOAT_EQ(timer.Progress(), 1.0f);
 }
 
-TEST_F(SuperTimerTest, StopResetsAndRaisesOnlyWhenNotInactive) {
-  SuperTimer timer;
+TEST_F(SuperTimer, StopResetsAndRaisesOnlyWhenNotInactive) {
+  Corvane::SuperTimer timer;
   timer.Duration = 0.5f;
   timer.NeedOnStop = true;
   EventCounts events;
@@ -292,8 +291,8 @@ TEST_F(SuperTimerTest, StopResetsAndRaisesOnlyWhenNotInactive) {
   EXPECT_EQ(events.stop, 2);
 }
 
-TEST_F(SuperTimerTest, StartRestartsInEveryStatusAndRaisesOnlyWhenWanted) {
-  SuperTimer timer;
+TEST_F(SuperTimer, StartRestartsInEveryStatusAndRaisesOnlyWhenWanted) {
+  Corvane::SuperTimer timer;
   timer.Duration = 4.0f;
   EventCounts events;
   events.Watch(timer);
@@ -318,8 +317,8 @@ TEST_F(SuperTimerTest, StartRestartsInEveryStatusAndRaisesOnlyWhenWanted) {
   EXPECT_EQ(timer.Progress(), 0.0f);
 }
 
-TEST_F(SuperTimerTest, StartResetsTheCompletionCount) {
-  SuperTimer timer;
+TEST_F(SuperTimer, StartResetsTheCompletionCount) {
+  Corvane::SuperTimer timer;
   timer.Duration = 0.25f;
   timer.Repeatable = true;
   timer.Start();
@@ -332,8 +331,8 @@ TEST_F(SuperTimerTest, StartResetsTheCompletionCount) {
   EXPECT_EQ(timer.NumberOfCompletions(), 0);
 }
 
-TEST_F(SuperTimerTest, EventsSeeTheTimerAndItsSubTimersAlreadyUpdated) {
-  SuperTimer timer;
+TEST_F(SuperTimer, EventsSeeTheTimerAndItsSubTimersAlreadyUpdated) {
+  Corvane::SuperTimer timer;
   WantAllEvents(timer);
   timer.Duration = 1.0f;
   timer.SubTimers.resize(1);
@@ -356,12 +355,12 @@ TEST_F(SuperTimerTest, EventsSeeTheTimerAndItsSubTimersAlreadyUpdated) {
   EXPECT_THAT(seen, ElementsAre("start 1/1", "pause 2/2", "resume 1/1", "stop 0/0"));
 }
 
-TEST_F(SuperTimerTest, SubTimersActBeforeTheParentRaisesItsEvent) {
-  SuperTimer parent;
+TEST_F(SuperTimer, SubTimersActBeforeTheParentRaisesItsEvent) {
+  Corvane::SuperTimer parent;
   parent.NeedOnStart = true;
   parent.Duration = 0.5f;
   parent.SubTimers.resize(2);
-  for (SuperTimer& sub : parent.SubTimers) {
+  for (Corvane::SuperTimer& sub : parent.SubTimers) {
     sub.NeedOnStart = true;
     sub.Duration = 0.25f;
   }
@@ -380,11 +379,11 @@ TEST_F(SuperTimerTest, SubTimersActBeforeTheParentRaisesItsEvent) {
                                  "sub1 complete", "parent complete"));
 }
 
-TEST_F(SuperTimerTest, ParentStartRestartsCompletedSubTimers) {
-  SuperTimer parent;
+TEST_F(SuperTimer, ParentStartRestartsCompletedSubTimers) {
+  Corvane::SuperTimer parent;
   parent.Duration = 10.0f;
   parent.SubTimers.resize(1);
-  SuperTimer& sub = parent.SubTimers[0];
+  Corvane::SuperTimer& sub = parent.SubTimers[0];
   sub.Duration = 0.5f;
 
   parent.Start();
@@ -399,11 +398,11 @@ TEST_F(SuperTimerTest, ParentStartRestartsCompletedSubTimers) {
   EXPECT_EQ(sub.Progress(), 0.0f);
 }
 
-TEST_F(SuperTimerTest, ParentThatIsNotActiveDoesNotUpdateItsSubTimers) {
-  SuperTimer parent;
+TEST_F(SuperTimer, ParentThatIsNotActiveDoesNotUpdateItsSubTimers) {
+  Corvane::SuperTimer parent;
   parent.Duration = 10.0f;
   parent.SubTimers.resize(1);
-  SuperTimer& sub = parent.SubTimers[0];
+  Corvane::SuperTimer& sub = parent.SubTimers[0];
   sub.Duration = 4.0f;
 
   sub.Start();  // the sub-timer runs, its parent does not
@@ -421,10 +420,10 @@ TEST_F(SuperTimerTest, ParentThatIsNotActiveDoesNotUpdateItsSubTimers) {
   EXPECT_EQ(sub.Progress(), 0.0f);
 }
 
-TEST_F(SuperTimerTest, SubTimerOwnGuardDecidesWhetherAnOperationActs) {
-  SuperTimer parent;
+TEST_F(SuperTimer, SubTimerOwnGuardDecidesWhetherAnOperationActs) {
+  Corvane::SuperTimer parent;
   parent.SubTimers.resize(1);
-  SuperTimer& sub = parent.SubTimers[0];
+  Corvane::SuperTimer& sub = parent.SubTimers[0];
   sub.NeedOnStop = true;
   sub.NeedOnResume = true;
   EventCounts events;
@@ -446,13 +445,13 @@ TEST_F(SuperTimerTest, SubTimerOwnGuardDecidesWhetherAnOperationActs) {
   EXPECT_EQ(events.resume, 2);
 }
 
-TEST_F(SuperTimerTest, NestedSubTimersFollowAllTheWayDown) {
-  SuperTimer root;
+TEST_F(SuperTimer, NestedSubTimersFollowAllTheWayDown) {
+  Corvane::SuperTimer root;
   root.Duration = 10.0f;
   root.SubTimers.resize(1);
   root.SubTimers[0].Duration = 10.0f;
   root.SubTimers[0].SubTimers.resize(1);
-  SuperTimer& leaf = root.SubTimers[0].SubTimers[0];
+  Corvane::SuperTimer& leaf = root.SubTimers[0].SubTimers[0];
   leaf.Duration = 4.0f;
 
   root.Start();
@@ -464,11 +463,11 @@ TEST_F(SuperTimerTest, NestedSubTimersFollowAllTheWayDown) {
   EXPECT_EQ(leaf.Status(), Status::Inactive);
 }
 
-TEST_F(SuperTimerTest, UnscaledTimeIgnoresTheTimeScale) {
-  SuperTimer unscaled;
+TEST_F(SuperTimer, UnscaledTimeIgnoresTheTimeScale) {
+  Corvane::SuperTimer unscaled;
   unscaled.UnscaledTime = true;
   unscaled.Duration = 4.0f;
-  SuperTimer scaled;
+  Corvane::SuperTimer scaled;
   scaled.Duration = 4.0f;
   unscaled.Start();
   scaled.Start();
@@ -488,8 +487,8 @@ TEST_F(SuperTimerTest, UnscaledTimeIgnoresTheTimeScale) {
   EXPECT_FLOAT_EQ(scaled.Progress(), 0.125f);
 }
 
-TEST_F(SuperTimerTest, CompletionListenerMayRestartTheTimer) {
-  SuperTimer timer;
+TEST_F(SuperTimer, CompletionListenerMayRestartTheTimer) {
+  Corvane::SuperTimer timer;
   timer.Duration = 0.5f;
   int completions = 0;
   timer.OnComplete.AddListener([&] {
@@ -504,11 +503,11 @@ TEST_F(SuperTimerTest, CompletionListenerMayRestartTheTimer) {
   EXPECT_EQ(timer.NumberOfCompletions(), 0);  // the restart came after the count
 }
 
-TEST_F(SuperTimerTest, MemberListenerOfADestroyedComponentIsSkipped) {
+TEST_F(SuperTimer, MemberListenerOfADestroyedComponentIsSkipped) {
   runner.CreateScene();
   auto* object = Engine::SceneObject::Create("Listener");
   auto* counter = object->AddComponent<Counter>();
-  SuperTimer timer;
+  Corvane::SuperTimer timer;
   timer.Duration = 0.25f;
   timer.Repeatable = true;
   timer.OnComplete.AddListener(counter, &Counter::Add);
@@ -523,8 +522,8 @@ TEST_F(SuperTimerTest, MemberListenerOfADestroyedComponentIsSkipped) {
   EXPECT_EQ(timer.NumberOfCompletions(), 2);
 }
 
-TEST_F(SuperTimerTest, ZeroDurationCompletesOnEveryUpdateWithNonFiniteProgress) {
-  SuperTimer timer;  // Duration 0: no guard, as designed
+TEST_F(SuperTimer, ZeroDurationCompletesOnEveryUpdateWithNonFiniteProgress) {
+  Corvane::SuperTimer timer;  // Duration 0: no guard, as designed
   timer.Repeatable = true;
   timer.Start();
   EXPECT_FALSE(std::isfinite(timer.Progress()));
@@ -535,7 +534,7 @@ TEST_F(SuperTimerTest, ZeroDurationCompletesOnEveryUpdateWithNonFiniteProgress) 
   EXPECT_EQ(timer.NumberOfCompletions(), 2);
   EXPECT_FALSE(std::isfinite(timer.Progress()));
 
-  SuperTimer once;
+  Corvane::SuperTimer once;
   once.Start();
   runner.Step(1, 0.5f);
   once.Update();
@@ -543,8 +542,8 @@ TEST_F(SuperTimerTest, ZeroDurationCompletesOnEveryUpdateWithNonFiniteProgress) 
   EXPECT_FALSE(std::isfinite(once.Progress()));
 }
 
-TEST_F(SuperTimerTest, SerializesTheEditorFieldsOnlyInDeclarationOrder) {
-  SuperTimer timer;
+TEST_F(SuperTimer, SerializesTheEditorFieldsOnlyInDeclarationOrder) {
+  Corvane::SuperTimer timer;
   timer.Duration = 0.5f;
   timer.Repeatable = true;
   timer.SubTimers.resize(1);
@@ -560,7 +559,7 @@ TEST_F(SuperTimerTest, SerializesTheEditorFieldsOnlyInDeclarationOrder) {
             R"("NeedOnComplete":true,"Duration":0.5,"Repeatable":true,"UnscaledTime":false,)"
             R"("SubTimers":[)" + sub + "]}");
 
-  SuperTimer read;
+  Corvane::SuperTimer read;
   ASSERT_FALSE(Engine::JsonSerializer::FromJsonOverwrite(json, read).has_value());
   EXPECT_EQ(read.Duration, 0.5f);
   EXPECT_TRUE(read.Repeatable);
@@ -571,7 +570,7 @@ TEST_F(SuperTimerTest, SerializesTheEditorFieldsOnlyInDeclarationOrder) {
 
 // ---- SuperTimerComponent
 
-TEST_F(SuperTimerTest, ComponentUpdatesItsTimerEveryFrame) {
+TEST_F(SuperTimer, ComponentUpdatesItsTimerEveryFrame) {
   runner.CreateScene();
   auto* component = Engine::SceneObject::Create("Clock")->AddComponent<SuperTimerComponent>();
   component->Timer.Duration = 1.0f;
@@ -584,7 +583,7 @@ TEST_F(SuperTimerTest, ComponentUpdatesItsTimerEveryFrame) {
   EXPECT_EQ(component->Timer.Status(), Status::Comlete);
 }
 
-TEST_F(SuperTimerTest, ComponentStartsNothingByItself) {
+TEST_F(SuperTimer, ComponentStartsNothingByItself) {
   runner.CreateScene();
   auto* component = Engine::SceneObject::Create("Clock")->AddComponent<SuperTimerComponent>();
   component->Timer.Duration = 0.5f;
@@ -593,7 +592,7 @@ TEST_F(SuperTimerTest, ComponentStartsNothingByItself) {
   EXPECT_EQ(component->Timer.NumberOfCompletions(), 0);
 }
 
-TEST_F(SuperTimerTest, DisabledComponentDoesNotUpdateItsTimer) {
+TEST_F(SuperTimer, DisabledComponentDoesNotUpdateItsTimer) {
   runner.CreateScene();
   auto* component = Engine::SceneObject::Create("Clock")->AddComponent<SuperTimerComponent>();
   component->Timer.Duration = 4.0f;
@@ -607,7 +606,7 @@ TEST_F(SuperTimerTest, DisabledComponentDoesNotUpdateItsTimer) {
   EXPECT_FLOAT_EQ(component->Timer.Progress(), 0.5f);
 }
 
-TEST_F(SuperTimerTest, ComponentSerializesItsTimer) {
+TEST_F(SuperTimer, ComponentSerializesItsTimer) {
   runner.CreateScene();
   auto* component = Engine::SceneObject::Create("Clock")->AddComponent<SuperTimerComponent>();
   component->Timer.Duration = 2.0f;
@@ -617,7 +616,7 @@ TEST_F(SuperTimerTest, ComponentSerializesItsTimer) {
   EXPECT_EQ(json["Timer"]["Duration"].get<float>(), 2.0f);
 }
 
-TEST_F(SuperTimerTest, CopiedTemplateKeepsTheTimerAndRetargetsItsListeners) {
+TEST_F(SuperTimer, CopiedTemplateKeepsTheTimerAndRetargetsItsListeners) {
   runner.CreateScene();
   auto original = Engine::SceneObject::CreateDetached("Template");
   auto* counter = original->AddComponent<Counter>();

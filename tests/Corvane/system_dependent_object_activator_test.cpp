@@ -19,7 +19,7 @@ using Engine::RuntimePlatform;
 
 /// The scenes are loaded through the engine, after the framework's start-up hook subscribed the
 /// check, as in the running game.
-class SystemDependentObjectActivatorTest : public ::testing::Test {
+class SystemDependentObjectActivator : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Application::ClearStartupHooksForTesting();
@@ -50,7 +50,7 @@ class SystemDependentObjectActivatorTest : public ::testing::Test {
   Engine::HeadlessRunner runner;
 };
 
-TEST_F(SystemDependentObjectActivatorTest, DeactivatesOnAndroidAfterCreationAndEnable) {
+TEST_F(SystemDependentObjectActivator, DeactivatesOnAndroidAfterCreationAndEnable) {
   Engine::Application::SetPlatform(RuntimePlatform::Android);
   Engine::SceneObject* button =
       LoadWith(Action::DoNothing, Action::Deactivate, Action::DoNothing, true);
@@ -68,7 +68,7 @@ struct PlatformCase {
   bool activeAfter;
 };
 
-class SystemDependentObjectActivatorTable : public SystemDependentObjectActivatorTest,
+class SystemDependentObjectActivatorTable : public SystemDependentObjectActivator,
                                             public ::testing::WithParamInterface<PlatformCase> {};
 
 TEST_P(SystemDependentObjectActivatorTable, UsesTheFieldOfThePlatformFamily) {
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlatformCase{RuntimePlatform::Android, kKeep, kKeep, kKeep, false, false},
                       PlatformCase{RuntimePlatform::LinuxPlayer, kKeep, kKeep, kKeep, true, true}));
 
-TEST_F(SystemDependentObjectActivatorTest, ChecksScenesAddedToTheLoadedOnesToo) {
+TEST_F(SystemDependentObjectActivator, ChecksScenesAddedToTheLoadedOnesToo) {
   Engine::Application::SetPlatform(RuntimePlatform::LinuxPlayer);
   (void)LoadWith(kKeep, kKeep, kKeep, true);
   Engine::SceneObject* added = LoadWith(kOff, kKeep, kKeep, true, Engine::LoadSceneMode::Additive);

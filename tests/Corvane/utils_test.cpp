@@ -24,7 +24,6 @@
 
 namespace {
 
-using Corvane::Utils;
 using Engine::SceneObject;
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -66,7 +65,7 @@ bool Has(const std::vector<Engine::Object*>& list, const Engine::Object* item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-class UtilsTest : public ::testing::Test {
+class Utils : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   Engine::Scene* scene = runner.CreateScene();
@@ -75,7 +74,7 @@ class UtilsTest : public ::testing::Test {
 // ---- FindObjectsOfTypeAtSceneAll
 
 // The plain use: every loaded menu, whatever its state.
-TEST_F(UtilsTest, FindsEveryLoadedObjectOfAClass) {
+TEST_F(Utils, FindsEveryLoadedObjectOfAClass) {
   auto* open = scene->CreateObject("Open")->AddComponent<Menu>();
   SceneObject* closedObject = scene->CreateObject("Closed");
   auto* closed = closedObject->AddComponent<Menu>();
@@ -84,11 +83,11 @@ TEST_F(UtilsTest, FindsEveryLoadedObjectOfAClass) {
   disabled->SetEnabled(false);
   scene->CreateObject("Unrelated")->AddComponent<Other>();
 
-  EXPECT_THAT(Utils::FindObjectsOfTypeAtSceneAll<Menu>(),
+  EXPECT_THAT(Corvane::Utils::FindObjectsOfTypeAtSceneAll<Menu>(),
               UnorderedElementsAre(open, closed, disabled));
 }
 
-TEST_F(UtilsTest, FindsObjectsUnderInactiveParentsAndInTemplateTrees) {
+TEST_F(Utils, FindsObjectsUnderInactiveParentsAndInTemplateTrees) {
   SceneObject* parent = scene->CreateObject("Parent");
   parent->SetActive(false);
   auto* nested =
@@ -98,51 +97,53 @@ TEST_F(UtilsTest, FindsObjectsUnderInactiveParentsAndInTemplateTrees) {
   auto* deepInTemplate =
       SceneObject::Create("Deep", templ->GetTransform())->AddComponent<SubMenu>();
 
-  EXPECT_THAT(Utils::FindObjectsOfTypeAtSceneAll<Menu>(),
+  EXPECT_THAT(Corvane::Utils::FindObjectsOfTypeAtSceneAll<Menu>(),
               UnorderedElementsAre(nested, inTemplate, deepInTemplate));
-  EXPECT_THAT(Utils::FindObjectsOfTypeAtSceneAll<SubMenu>(), ElementsAre(deepInTemplate));
+  EXPECT_THAT(Corvane::Utils::FindObjectsOfTypeAtSceneAll<SubMenu>(), ElementsAre(deepInTemplate));
 }
 
-TEST_F(UtilsTest, RuntimeClassFindsDerivedClassesAndNonSceneObjects) {
+TEST_F(Utils, RuntimeClassFindsDerivedClassesAndNonSceneObjects) {
   auto* menu = scene->CreateObject("Menu")->AddComponent<Menu>();
   auto* sub = scene->CreateObject("Sub")->AddComponent<SubMenu>();
   Tuning tuning;
 
   const std::vector<Engine::Object*> menus =
-      Utils::FindObjectsOfTypeAtSceneAll(Engine::ObjectClass::Of<Menu>());
+      Corvane::Utils::FindObjectsOfTypeAtSceneAll(Engine::ObjectClass::Of<Menu>());
   EXPECT_THAT(menus, UnorderedElementsAre(static_cast<Engine::Object*>(menu),
                                           static_cast<Engine::Object*>(sub)));
 
-  const auto assets = Utils::FindObjectsOfTypeAtSceneAll(Engine::ObjectClass::Of<Tuning>());
+  const auto assets =
+      Corvane::Utils::FindObjectsOfTypeAtSceneAll(Engine::ObjectClass::Of<Tuning>());
   EXPECT_THAT(assets, ElementsAre(&tuning));
 
-  const auto everything = Utils::FindObjectsOfTypeAtSceneAll(Engine::ObjectClass::Of<Engine::Object>());
+  const auto everything =
+      Corvane::Utils::FindObjectsOfTypeAtSceneAll(Engine::ObjectClass::Of<Engine::Object>());
   EXPECT_TRUE(Has(everything, menu));
   EXPECT_TRUE(Has(everything, menu->GetSceneObject()));
   EXPECT_TRUE(Has(everything, menu->GetTransform()));
   EXPECT_TRUE(Has(everything, &tuning));
 
-  EXPECT_THAT(Utils::FindObjectsOfTypeAtSceneAll(Engine::ObjectClass{}), IsEmpty());
+  EXPECT_THAT(Corvane::Utils::FindObjectsOfTypeAtSceneAll(Engine::ObjectClass{}), IsEmpty());
 }
 
-TEST_F(UtilsTest, TypedFormFindsInterfaces) {
+TEST_F(Utils, TypedFormFindsInterfaces) {
   auto* door = scene->CreateObject("Door")->AddComponent<Door>();
   scene->CreateObject("Menu")->AddComponent<Menu>();
-  const std::vector<IOpenable*> found = Utils::FindObjectsOfTypeAtSceneAll<IOpenable>();
+  const std::vector<IOpenable*> found = Corvane::Utils::FindObjectsOfTypeAtSceneAll<IOpenable>();
   EXPECT_THAT(found, ElementsAre(static_cast<IOpenable*>(door)));
 }
 
-TEST_F(UtilsTest, DestroyedObjectsAreNotFound) {
+TEST_F(Utils, DestroyedObjectsAreNotFound) {
   SceneObject* object = scene->CreateObject("Gone");
   object->AddComponent<Menu>();
   Engine::DestroyImmediate(object);
-  EXPECT_THAT(Utils::FindObjectsOfTypeAtSceneAll<Menu>(), IsEmpty());
+  EXPECT_THAT(Corvane::Utils::FindObjectsOfTypeAtSceneAll<Menu>(), IsEmpty());
   runner.Step(1);
 }
 
 // ---- OpenURL
 
-TEST_F(UtilsTest, OpenURLHandsTheUrlToThePlatformHandler) {
+TEST_F(Utils, OpenURLHandsTheUrlToThePlatformHandler) {
   const std::filesystem::path folder = runner.DataFolder();
   ASSERT_FALSE(folder.empty());
   const std::filesystem::path handler = folder / "open-url";
@@ -155,7 +156,7 @@ TEST_F(UtilsTest, OpenURLHandsTheUrlToThePlatformHandler) {
   Engine::Application::SetUrlHandler(handler.string());
 
   const std::string url = "https://example.com/lifter?a=1&b=$(two) 'three'";
-  Utils::OpenURL(url);
+  Corvane::Utils::OpenURL(url);
 
   std::ifstream in(received);
   std::stringstream text;
@@ -165,49 +166,49 @@ TEST_F(UtilsTest, OpenURLHandsTheUrlToThePlatformHandler) {
 
 // ---- AsString
 
-TEST_F(UtilsTest, AsStringUsesAnEngineObjectsOwnText) {
+TEST_F(Utils, AsStringUsesAnEngineObjectsOwnText) {
   SceneObject* object = scene->CreateObject("Barbell");
   auto* menu = object->AddComponent<Menu>();
-  EXPECT_EQ(Utils::AsString(*object), object->ToString());
-  EXPECT_EQ(Utils::AsString(object), object->ToString());
-  EXPECT_EQ(Utils::AsString(menu), menu->ToString());
-  EXPECT_THAT(Utils::AsString(*menu), ::testing::HasSubstr("Barbell"));
-  EXPECT_EQ(Utils::AsString(Engine::Ref<Menu>(menu)), menu->ToString());
+  EXPECT_EQ(Corvane::Utils::AsString(*object), object->ToString());
+  EXPECT_EQ(Corvane::Utils::AsString(object), object->ToString());
+  EXPECT_EQ(Corvane::Utils::AsString(menu), menu->ToString());
+  EXPECT_THAT(Corvane::Utils::AsString(*menu), ::testing::HasSubstr("Barbell"));
+  EXPECT_EQ(Corvane::Utils::AsString(Engine::Ref<Menu>(menu)), menu->ToString());
 
   Menu* none = nullptr;
-  EXPECT_EQ(Utils::AsString(none), "");
-  EXPECT_EQ(Utils::AsString(Engine::Ref<Menu>()), "");
+  EXPECT_EQ(Corvane::Utils::AsString(none), "");
+  EXPECT_EQ(Corvane::Utils::AsString(Engine::Ref<Menu>()), "");
 }
 
-TEST_F(UtilsTest, AsStringOfNumbersBooleansAndCharacters) {
-  EXPECT_EQ(Utils::AsString(42), "42");
-  EXPECT_EQ(Utils::AsString(int32_t{-7}), "-7");
-  EXPECT_EQ(Utils::AsString(uint64_t{18446744073709551615u}), "18446744073709551615");
-  EXPECT_EQ(Utils::AsString(0.5f), "0.5");
-  EXPECT_EQ(Utils::AsString(0.1f), "0.1");
-  EXPECT_EQ(Utils::AsString(0.1), "0.1");
-  EXPECT_EQ(Utils::AsString(100.0f), "100");
-  EXPECT_EQ(Utils::AsString(-2.25), "-2.25");
-  EXPECT_EQ(Utils::AsString(std::numeric_limits<float>::infinity()), "inf");
-  EXPECT_EQ(Utils::AsString(true), "true");
-  EXPECT_EQ(Utils::AsString(false), "false");
-  EXPECT_EQ(Utils::AsString('x'), "x");
+TEST_F(Utils, AsStringOfNumbersBooleansAndCharacters) {
+  EXPECT_EQ(Corvane::Utils::AsString(42), "42");
+  EXPECT_EQ(Corvane::Utils::AsString(int32_t{-7}), "-7");
+  EXPECT_EQ(Corvane::Utils::AsString(uint64_t{18446744073709551615u}), "18446744073709551615");
+  EXPECT_EQ(Corvane::Utils::AsString(0.5f), "0.5");
+  EXPECT_EQ(Corvane::Utils::AsString(0.1f), "0.1");
+  EXPECT_EQ(Corvane::Utils::AsString(0.1), "0.1");
+  EXPECT_EQ(Corvane::Utils::AsString(100.0f), "100");
+  EXPECT_EQ(Corvane::Utils::AsString(-2.25), "-2.25");
+  EXPECT_EQ(Corvane::Utils::AsString(std::numeric_limits<float>::infinity()), "inf");
+  EXPECT_EQ(Corvane::Utils::AsString(true), "true");
+  EXPECT_EQ(Corvane::Utils::AsString(false), "false");
+  EXPECT_EQ(Corvane::Utils::AsString('x'), "x");
 }
 
-TEST_F(UtilsTest, AsStringKeepsStringsAsTheyAre) {
-  EXPECT_EQ(Utils::AsString(std::string("Squat")), "Squat");
-  EXPECT_EQ(Utils::AsString("Deadlift"), "Deadlift");
-  EXPECT_EQ(Utils::AsString(std::string_view("Clean")), "Clean");
+TEST_F(Utils, AsStringKeepsStringsAsTheyAre) {
+  EXPECT_EQ(Corvane::Utils::AsString(std::string("Squat")), "Squat");
+  EXPECT_EQ(Corvane::Utils::AsString("Deadlift"), "Deadlift");
+  EXPECT_EQ(Corvane::Utils::AsString(std::string_view("Clean")), "Clean");
   const char* text = "Жим";
-  EXPECT_EQ(Utils::AsString(text), "Жим");
+  EXPECT_EQ(Corvane::Utils::AsString(text), "Жим");
   const char* none = nullptr;
-  EXPECT_EQ(Utils::AsString(none), "");
+  EXPECT_EQ(Corvane::Utils::AsString(none), "");
 }
 
-TEST_F(UtilsTest, AsStringStreamsAnythingElse) {
-  EXPECT_EQ(Utils::AsString(Weight{2.5f}), "2.5 kg");
-  EXPECT_EQ(Utils::AsString(Stance::Wide), "Wide");
-  EXPECT_EQ(Utils::AsString(Grip::Hook), "2");  // no operator<<: the integer value
+TEST_F(Utils, AsStringStreamsAnythingElse) {
+  EXPECT_EQ(Corvane::Utils::AsString(Weight{2.5f}), "2.5 kg");
+  EXPECT_EQ(Corvane::Utils::AsString(Stance::Wide), "Wide");
+  EXPECT_EQ(Corvane::Utils::AsString(Grip::Hook), "2");  // no operator<<: the integer value
 }
 
 }  // namespace

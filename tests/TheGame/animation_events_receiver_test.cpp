@@ -14,9 +14,9 @@
 
 namespace {
 
-class AnimationEventsReceiverTest : public ::testing::Test {
+class AnimationEventsReceiver : public ::testing::Test {
  protected:
-  AnimationEventsReceiverTest() {
+  AnimationEventsReceiver() {
     runner.CreateScene();
     lifter = Engine::SceneObject::Create("Lifter");
     animator = lifter->AddComponent<Engine::Animator>();
@@ -42,7 +42,7 @@ class AnimationEventsReceiverTest : public ::testing::Test {
 
 // The plain use: a lift clip calls the receiver by method name at its frames, and each call
 // raises its own event once, in the clip's order.
-TEST_F(AnimationEventsReceiverTest, ClipEventsReachTheirRelayEventsInOrder) {
+TEST_F(AnimationEventsReceiver, ClipEventsReachTheirRelayEventsInOrder) {
   auto* clip = Engine::AssetDatabase::Create<Engine::AnimationClip>("Lift");
   clip->Length = 2;
   const std::vector<std::string> order{"ShowRoller",    "AlignBarbell",   "ProcessRoller",
@@ -58,7 +58,7 @@ TEST_F(AnimationEventsReceiverTest, ClipEventsReachTheirRelayEventsInOrder) {
   EXPECT_EQ(journal, order);
 }
 
-TEST_F(AnimationEventsReceiverTest, LaunchConfettiPlaysEveryLiveSystemBeforeItsEvent) {
+TEST_F(AnimationEventsReceiver, LaunchConfettiPlaysEveryLiveSystemBeforeItsEvent) {
   std::vector<Engine::ParticleSystem*> systems;
   for (const char* name : {"Left", "Right"}) {
     auto* system = Engine::SceneObject::Create(name)->AddComponent<Engine::ParticleSystem>();
@@ -76,12 +76,12 @@ TEST_F(AnimationEventsReceiverTest, LaunchConfettiPlaysEveryLiveSystemBeforeItsE
   EXPECT_EQ(journal, std::vector<std::string>{"LaunchConfetti"});
 }
 
-TEST_F(AnimationEventsReceiverTest, LaunchConfettiWithoutSystemsOnlyRaisesItsEvent) {
+TEST_F(AnimationEventsReceiver, LaunchConfettiWithoutSystemsOnlyRaisesItsEvent) {
   receiver->LaunchConfetti();
   EXPECT_EQ(journal, std::vector<std::string>{"LaunchConfetti"});
 }
 
-TEST_F(AnimationEventsReceiverTest, UnknownMethodNamesAreNotAnswered) {
+TEST_F(AnimationEventsReceiver, UnknownMethodNamesAreNotAnswered) {
   EXPECT_FALSE(receiver->OnAnimationEvent("Footstep"));
   EXPECT_TRUE(receiver->OnAnimationEvent("ShowTapper"));
   EXPECT_EQ(journal, std::vector<std::string>{"ShowTapper"});

@@ -30,7 +30,6 @@ using Languages = Corvane::Localization::Languages;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
-using TheGame::ApplicationSettings;
 
 using test::kBom;
 
@@ -40,7 +39,7 @@ const std::vector<std::string> kFileKeys = {
     "_showFps",      "_animMenus",        "_postProcessing",   "_language",
     "_demoProperty"};
 
-class ApplicationSettingsTest : public ::testing::Test {
+class ApplicationSettings : public ::testing::Test {
  protected:
   void TearDown() override { Engine::testing::ClearWriteFaults(); }
 
@@ -59,19 +58,20 @@ class ApplicationSettingsTest : public ::testing::Test {
   }
 
   Engine::HeadlessRunner runner;
-  ApplicationSettings* settings = Engine::AssetDatabase::Create<ApplicationSettings>("Settings");
+  TheGame::ApplicationSettings* settings =
+      Engine::AssetDatabase::Create<TheGame::ApplicationSettings>("Settings");
 };
 
-// The plain use: the game reaches its settings through ApplicationSettings::Instance().
-TEST_F(ApplicationSettingsTest, InstanceIsTheGameSettingsAsset) {
-  EXPECT_EQ(ApplicationSettings::Instance(), settings);
+// The plain use: the game reaches its settings through TheGame::ApplicationSettings::Instance().
+TEST_F(ApplicationSettings, InstanceIsTheGameSettingsAsset) {
+  EXPECT_EQ(TheGame::ApplicationSettings::Instance(), settings);
   EXPECT_EQ(ApplicationSettingsBase::Instance(), settings);
   EXPECT_EQ(settings->DemoProperty(), 0.0f);
   EXPECT_EQ(settings->MasterVolume(), 0.55f);
   EXPECT_FALSE(settings->IsLoaded());
 }
 
-TEST_F(ApplicationSettingsTest, DemoPropertyAcceptsAnyValueAndAnnouncesIt) {
+TEST_F(ApplicationSettings, DemoPropertyAcceptsAnyValueAndAnnouncesIt) {
   std::vector<std::pair<float, float>> calls;
   settings->OnDemoPropertyChange.AddListener([&](float o, float n) { calls.emplace_back(o, n); });
   settings->SetDemoProperty(-5.0f);
@@ -81,7 +81,7 @@ TEST_F(ApplicationSettingsTest, DemoPropertyAcceptsAnyValueAndAnnouncesIt) {
   EXPECT_THAT(calls, ElementsAre(std::pair(0.0f, -5.0f), std::pair(-5.0f, 12.5f)));
 }
 
-TEST_F(ApplicationSettingsTest, DemoPropertyGetterLoads) {
+TEST_F(ApplicationSettings, DemoPropertyGetterLoads) {
   WriteFile(R"({"_demoProperty":7.25})");
   int changes = 0;
   settings->OnDemoPropertyChange.AddListener([&](float, float) { ++changes; });
@@ -90,7 +90,7 @@ TEST_F(ApplicationSettingsTest, DemoPropertyGetterLoads) {
   EXPECT_EQ(changes, 0);
 }
 
-TEST_F(ApplicationSettingsTest, CompactFileText) {
+TEST_F(ApplicationSettings, CompactFileText) {
   settings->SetDemoProperty(0.55f);
   settings->SetLanguage(Languages::FR);
   settings->SetMouseSensitivity(2.0f);
@@ -105,7 +105,7 @@ TEST_F(ApplicationSettingsTest, CompactFileText) {
   EXPECT_EQ(ExpectedAppID(), Engine::Application::DeviceUniqueIdentifier() + ":LinuxPlayer");
 }
 
-TEST_F(ApplicationSettingsTest, CompactAndIndentedHoldTheThirteenKeysInOrder) {
+TEST_F(ApplicationSettings, CompactAndIndentedHoldTheThirteenKeysInOrder) {
   settings->SaveToFile(true);
   const std::string compact = RawBytes(Path());
   EXPECT_EQ(compact.find('\n'), std::string::npos);
@@ -119,7 +119,7 @@ TEST_F(ApplicationSettingsTest, CompactAndIndentedHoldTheThirteenKeysInOrder) {
   EXPECT_THAT(SavedKeys(), ElementsAreArray(kFileKeys));
 }
 
-TEST_F(ApplicationSettingsTest, LoadingOverwritesTheGameFieldWithoutEvents) {
+TEST_F(ApplicationSettings, LoadingOverwritesTheGameFieldWithoutEvents) {
   WriteFile(R"({"_demoProperty":-1.5,"_language":2,"_extra":true})");
   int changes = 0, loaded = 0;
   settings->OnDemoPropertyChange.AddListener([&](float, float) { ++changes; });
@@ -132,7 +132,7 @@ TEST_F(ApplicationSettingsTest, LoadingOverwritesTheGameFieldWithoutEvents) {
   EXPECT_EQ(loaded, 1);
 }
 
-TEST_F(ApplicationSettingsTest, SavedFileReadsBackIntoAFreshAsset) {
+TEST_F(ApplicationSettings, SavedFileReadsBackIntoAFreshAsset) {
   const float odd = std::bit_cast<float>(0x3F0CCCCEu);
   settings->SetDemoProperty(odd);
   settings->SetSfxVolume(0.0f);
@@ -140,7 +140,8 @@ TEST_F(ApplicationSettingsTest, SavedFileReadsBackIntoAFreshAsset) {
   settings->SetCurrentInputType(Corvane::InputType::Touchscreen);
   settings->SaveToFile(false);
 
-  ApplicationSettings& copy = *Engine::AssetDatabase::Create<ApplicationSettings>("Fresh");
+  TheGame::ApplicationSettings& copy =
+      *Engine::AssetDatabase::Create<TheGame::ApplicationSettings>("Fresh");
   EXPECT_TRUE(copy.LoadFromFile());
   EXPECT_EQ(std::bit_cast<uint32_t>(copy.DemoProperty()), 0x3F0CCCCEu);
   EXPECT_EQ(std::bit_cast<uint32_t>(copy.SfxVolume()), 0x38D1B717u);
@@ -150,8 +151,8 @@ TEST_F(ApplicationSettingsTest, SavedFileReadsBackIntoAFreshAsset) {
 }
 
 // The boot sequence's use on a first run.
-TEST_F(ApplicationSettingsTest, FirstRunSeedsTheLanguageSavesAndLoads) {
-  ApplicationSettings* game = ApplicationSettings::Instance();
+TEST_F(ApplicationSettings, FirstRunSeedsTheLanguageSavesAndLoads) {
+  TheGame::ApplicationSettings* game = TheGame::ApplicationSettings::Instance();
   ASSERT_TRUE(game->FirstLoad());
   int loaded = 0;
   game->OnLoaded.AddListener([&] { ++loaded; });
@@ -167,7 +168,7 @@ TEST_F(ApplicationSettingsTest, FirstRunSeedsTheLanguageSavesAndLoads) {
   EXPECT_FALSE(game->FirstLoad());
 }
 
-TEST_F(ApplicationSettingsTest, GarbageFileIsMovedAsideWithTheValuesKept) {
+TEST_F(ApplicationSettings, GarbageFileIsMovedAsideWithTheValuesKept) {
   WriteFile("\x01\x02 nonsense");
   settings->SetDemoProperty(3.0f);
   EXPECT_FALSE(settings->LoadFromFile());
@@ -178,7 +179,7 @@ TEST_F(ApplicationSettingsTest, GarbageFileIsMovedAsideWithTheValuesKept) {
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "settings.txt"));
 }
 
-TEST_F(ApplicationSettingsTest, FailedWriteKeepsTheOldFile) {
+TEST_F(ApplicationSettings, FailedWriteKeepsTheOldFile) {
   settings->SaveToFile(true);
   const std::string before = RawBytes(Path());
   ASSERT_TRUE(settings->LoadFromFile());
@@ -199,21 +200,21 @@ class ApplicationSettingsInstance : public ::testing::Test {
 
 TEST_F(ApplicationSettingsInstance, PlainBaseAssetIsNotTheGameSettings) {
   auto* base = Engine::AssetDatabase::Create<ApplicationSettingsBase>("Settings");
-  EXPECT_EQ(ApplicationSettings::Instance(), nullptr);
+  EXPECT_EQ(TheGame::ApplicationSettings::Instance(), nullptr);
   EXPECT_EQ(ApplicationSettingsBase::Instance(), base);
 }
 
 TEST_F(ApplicationSettingsInstance, NoneOrTwoThrowTheFrameworkMessage) {
   try {
-    (void)ApplicationSettings::Instance();
+    (void)TheGame::ApplicationSettings::Instance();
     FAIL() << "no settings asset was accepted";
   } catch (const Engine::Exception& e) {
     EXPECT_STREQ(e.what(), Corvane::Exceptions::ApplicationSettingsMustBeUnique);
   }
   (void)Engine::AssetDatabase::Create<ApplicationSettingsBase>("Base");
-  (void)Engine::AssetDatabase::Create<ApplicationSettings>("Game");
+  (void)Engine::AssetDatabase::Create<TheGame::ApplicationSettings>("Game");
   try {
-    (void)ApplicationSettings::Instance();
+    (void)TheGame::ApplicationSettings::Instance();
     FAIL() << "two settings assets were accepted";
   } catch (const Engine::Exception& e) {
     EXPECT_STREQ(e.what(),

@@ -10,9 +10,9 @@
 namespace {
 
 /// A barbell held by a parent constraint on a hand, with a rigid body for its fall.
-class ApplyConstraintTest : public ::testing::Test {
+class ApplyConstraint : public ::testing::Test {
  protected:
-  ApplyConstraintTest() {
+  ApplyConstraint() {
     runner.CreateScene();
     hand = Engine::SceneObject::Create("Hand")->GetTransform();
     hand->SetPosition({0, 2, 0});
@@ -38,7 +38,7 @@ class ApplyConstraintTest : public ::testing::Test {
 };
 
 // The plain use: the barbell is attached to the hand, carried, released and falls.
-TEST_F(ApplyConstraintTest, AttachCarryAndDrop) {
+TEST_F(ApplyConstraint, AttachCarryAndDrop) {
   apply->ConstraintEnable();
   EXPECT_TRUE(body->IsKinematic());
   runner.Step(6, 1.0f / 60);  // past the 0.05 s fade
@@ -57,7 +57,7 @@ TEST_F(ApplyConstraintTest, AttachCarryAndDrop) {
   EXPECT_NEAR(barbell->GetTransform()->Position().x, 3, 1e-3f);
 }
 
-TEST_F(ApplyConstraintTest, DisableDuringTheFadeJumpsTheWeightToFull) {
+TEST_F(ApplyConstraint, DisableDuringTheFadeJumpsTheWeightToFull) {
   apply->EnableDuration = 1;
   apply->ConstraintEnable();
   runner.Step(1, 0.1f);
@@ -67,7 +67,7 @@ TEST_F(ApplyConstraintTest, DisableDuringTheFadeJumpsTheWeightToFull) {
   EXPECT_FALSE(constraint->IsActive());
 }
 
-TEST_F(ApplyConstraintTest, EnableAtFullWeightOnlyMakesTheBodyKinematic) {
+TEST_F(ApplyConstraint, EnableAtFullWeightOnlyMakesTheBodyKinematic) {
   constraint->SetWeight(1);
   body->SetIsKinematic(false);
   apply->ConstraintEnable();
@@ -76,7 +76,7 @@ TEST_F(ApplyConstraintTest, EnableAtFullWeightOnlyMakesTheBodyKinematic) {
   EXPECT_FLOAT_EQ(constraint->Weight(), 1);
 }
 
-TEST_F(ApplyConstraintTest, EnableAfterDisableDoesNotSwitchTheConstraintOnAgain) {
+TEST_F(ApplyConstraint, EnableAfterDisableDoesNotSwitchTheConstraintOnAgain) {
   apply->ConstraintEnable();
   runner.Step(6);
   apply->ConstraintDisable();
@@ -85,14 +85,14 @@ TEST_F(ApplyConstraintTest, EnableAfterDisableDoesNotSwitchTheConstraintOnAgain)
   EXPECT_FALSE(constraint->IsActive());
 }
 
-TEST_F(ApplyConstraintTest, WithoutABodyDisableOnlySwitchesTheConstraintOff) {
+TEST_F(ApplyConstraint, WithoutABodyDisableOnlySwitchesTheConstraintOff) {
   apply->OptionalRigidbody = nullptr;
   apply->ConstraintDisable();
   EXPECT_FALSE(constraint->IsActive());
   EXPECT_TRUE(body->IsKinematic());
 }
 
-TEST_F(ApplyConstraintTest, MissingConstraintIsANullReferenceNamingTheField) {
+TEST_F(ApplyConstraint, MissingConstraintIsANullReferenceNamingTheField) {
   apply->SetTargetConstraint(nullptr);
   try {
     apply->ConstraintEnable();

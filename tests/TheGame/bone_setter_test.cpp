@@ -12,9 +12,9 @@
 namespace {
 
 /// A rig "Hips > Spine > Chest" and a skin object that is not yet bound to it.
-class BoneSetterTest : public ::testing::Test {
+class BoneSetter : public ::testing::Test {
  protected:
-  BoneSetterTest() {
+  BoneSetter() {
     runner.CreateScene();
     hips = Engine::SceneObject::Create("Hips")->GetTransform();
     spine = Engine::SceneObject::Create("Spine", hips)->GetTransform();
@@ -41,7 +41,7 @@ std::vector<Engine::Transform*> Resolve(const std::vector<Engine::Ref<Engine::Tr
 }
 
 // The plain use: the skin binds to the rig by names when it is created.
-TEST_F(BoneSetterTest, BindsTheMeshToTheSkeletonByNameAtCreation) {
+TEST_F(BoneSetter, BindsTheMeshToTheSkeletonByNameAtCreation) {
   setter->SetSkeletonRoot(hips);
   setter->SetBoneNames({"Chest", "Hips", "Spine"});
   skin->SetActive(true);
@@ -50,7 +50,7 @@ TEST_F(BoneSetterTest, BindsTheMeshToTheSkeletonByNameAtCreation) {
   EXPECT_EQ(Resolve(setter->Bones()), Resolve(renderer->Bones()));
 }
 
-TEST_F(BoneSetterTest, UnknownNameLeavesItsBoneEmptyAndStillBinds) {
+TEST_F(BoneSetter, UnknownNameLeavesItsBoneEmptyAndStillBinds) {
   setter->SetSkeletonRoot(hips);
   setter->SetBoneNames({"Spine", "Tail"});
   setter->SetBones();
@@ -58,7 +58,7 @@ TEST_F(BoneSetterTest, UnknownNameLeavesItsBoneEmptyAndStillBinds) {
   EXPECT_EQ(renderer->RootBone(), hips);
 }
 
-TEST_F(BoneSetterTest, WithoutARootItLogsAndLeavesTheMeshAsItWas) {
+TEST_F(BoneSetter, WithoutARootItLogsAndLeavesTheMeshAsItWas) {
   renderer->SetBones({chest});
   setter->SetBoneNames({"Spine"});
   setter->SetBones();
@@ -67,7 +67,7 @@ TEST_F(BoneSetterTest, WithoutARootItLogsAndLeavesTheMeshAsItWas) {
   EXPECT_EQ(renderer->RootBone(), nullptr);
 }
 
-TEST_F(BoneSetterTest, GetBoneNamesRecordsThePresentBonesInOrder) {
+TEST_F(BoneSetter, GetBoneNamesRecordsThePresentBonesInOrder) {
   renderer->SetBones({spine, chest});
   setter->GetBoneNames();
   EXPECT_EQ(setter->BoneNames(), (std::vector<std::string>{"Spine", "Chest"}));

@@ -27,9 +27,9 @@ constexpr std::array<const char*, 5> kNames{"Thinman", "Woman", "Blackman", "Pot
 
 /// A library whose characters each have their own controller and avatar ("<Name> controller",
 /// "<Name> avatar"), a fresh progress, and a lifter with one skin per character.
-class CharacterTest : public ::testing::Test {
+class Character : public ::testing::Test {
  protected:
-  CharacterTest() {
+  Character() {
     runner.CreateScene();
     std::string json = R"({"_characters":[)";
     for (const char* name : kNames) {
@@ -83,7 +83,7 @@ class CharacterTest : public ::testing::Test {
 };
 
 // The plain use: the lifter wears the current character, and changes skin with it.
-TEST_F(CharacterTest, WearsTheCurrentCharacterAndFollowsItsChanges) {
+TEST_F(Character, WearsTheCurrentCharacterAndFollowsItsChanges) {
   storage->SetCurrentCharacter(CharacterKeys::Blackman);
   lifter->SetActive(true);
   EXPECT_EQ(character->CachedAnimator.Get(), animator);
@@ -97,7 +97,7 @@ TEST_F(CharacterTest, WearsTheCurrentCharacterAndFollowsItsChanges) {
   EXPECT_EQ(ControllerName(), "Strongman controller");
 }
 
-TEST_F(CharacterTest, ApplyLastSkinWearsTheNewestUnlockedCharacterAndSavesOnce) {
+TEST_F(Character, ApplyLastSkinWearsTheNewestUnlockedCharacterAndSavesOnce) {
   storage->Progression[1].SetProgress(1);  // Thinman 1, Woman 1, the rest 0
   storage->ApplyLastSkin = true;
   int changes = 0;
@@ -110,7 +110,7 @@ TEST_F(CharacterTest, ApplyLastSkinWearsTheNewestUnlockedCharacterAndSavesOnce) 
   EXPECT_TRUE(Saved());
 }
 
-TEST_F(CharacterTest, ApplyLastSkinWithNothingUnlockedChangesNothing) {
+TEST_F(Character, ApplyLastSkinWithNothingUnlockedChangesNothing) {
   storage->Progression[0].SetProgress(0.5f);
   storage->ApplyLastSkin = true;
   lifter->SetActive(true);
@@ -120,7 +120,7 @@ TEST_F(CharacterTest, ApplyLastSkinWithNothingUnlockedChangesNothing) {
       << "no skin was put on, so the authored state stays";
 }
 
-TEST_F(CharacterTest, SkinsSharingAKeyAreWornTogetherAndAnUnknownKeyWearsNone) {
+TEST_F(Character, SkinsSharingAKeyAreWornTogetherAndAnUnknownKeyWearsNone) {
   auto* extra = Engine::SceneObject::Create("Woman hat", lifter->GetTransform());
   character->Skins.push_back({CharacterKeys::Woman, extra});
   lifter->SetActive(true);
@@ -133,7 +133,7 @@ TEST_F(CharacterTest, SkinsSharingAKeyAreWornTogetherAndAnUnknownKeyWearsNone) {
   EXPECT_EQ(ControllerName(), "Woman controller");
 }
 
-TEST_F(CharacterTest, SecondWalkStartsWhereTheFirstStopped) {
+TEST_F(Character, SecondWalkStartsWhereTheFirstStopped) {
   lifter->SetActive(true);
   auto* first = Engine::SceneObject::Create("First")->GetTransform();
   auto* second = Engine::SceneObject::Create("Second")->GetTransform();
@@ -154,7 +154,7 @@ TEST_F(CharacterTest, SecondWalkStartsWhereTheFirstStopped) {
   EXPECT_NEAR(lifter->GetTransform()->Position().y, 10, 1e-4f);
 }
 
-TEST_F(CharacterTest, RagdollSwitchesTheAnimatorOffAndFallsUnderPhysics) {
+TEST_F(Character, RagdollSwitchesTheAnimatorOffAndFallsUnderPhysics) {
   auto* limb = Engine::SceneObject::Create("Limb", lifter->GetTransform());
   auto* body = limb->AddComponent<Engine::Rigidbody2D>();
   body->SetIsKinematic(true);
@@ -171,7 +171,7 @@ TEST_F(CharacterTest, RagdollSwitchesTheAnimatorOffAndFallsUnderPhysics) {
   EXPECT_LT(limb->GetTransform()->Position().y, -0.5f);
 }
 
-TEST_F(CharacterTest, DestroyedCharacterNoLongerFollowsTheProgress) {
+TEST_F(Character, DestroyedCharacterNoLongerFollowsTheProgress) {
   lifter->SetActive(true);
   Engine::DestroyImmediate(lifter);
   storage->SetCurrentCharacter(CharacterKeys::Woman);  // would reach a destroyed character

@@ -17,9 +17,9 @@ using Type = Engine::AnimatorControllerParameterType;
 
 /// A spectator whose controller has the crowd's parameters and one state, so that the
 /// triggers it sets stay set for the test to read.
-class CrowdManTest : public ::testing::Test {
+class CrowdMan : public ::testing::Test {
  protected:
-  CrowdManTest() {
+  CrowdMan() {
     runner.CreateScene();
     auto* controller = Engine::AssetDatabase::Create<Engine::AnimatorController>("Spectator");
     controller->AddLayer("Base").stateMachine.AddState("Idle");
@@ -43,7 +43,7 @@ class CrowdManTest : public ::testing::Test {
 };
 
 // The plain use: idle from the first frame, upset when the level is lost.
-TEST_F(CrowdManTest, IdlesFromItsFirstFrameAndIsUpsetByADefeat) {
+TEST_F(CrowdMan, IdlesFromItsFirstFrameAndIsUpsetByADefeat) {
   auto* manager = Engine::SceneObject::Create("Gameplay")->AddComponent<TheGame::GameplayManager>();
   spectator->SetActive(true);
   EXPECT_EQ(crowdMan->CachedAnimator.Get(), animator);
@@ -58,7 +58,7 @@ TEST_F(CrowdManTest, IdlesFromItsFirstFrameAndIsUpsetByADefeat) {
   EXPECT_EQ(animator->GetInteger("UpsetVariant"), 2);  // an empty range gives its minimum
 }
 
-TEST_F(CrowdManTest, IdleVariantsComeFromTheHalfOpenRange) {
+TEST_F(CrowdMan, IdleVariantsComeFromTheHalfOpenRange) {
   spectator->SetActive(true);
   std::set<int32_t> seen;
   for (int i = 0; i < 200; ++i) {
@@ -68,7 +68,7 @@ TEST_F(CrowdManTest, IdleVariantsComeFromTheHalfOpenRange) {
   EXPECT_EQ(seen, (std::set<int32_t>{0, 1, 2}));
 }
 
-TEST_F(CrowdManTest, WithoutAGameplayManagerItFailsToStartAndDoesNotIdle) {
+TEST_F(CrowdMan, WithoutAGameplayManagerItFailsToStartAndDoesNotIdle) {
   spectator->SetActive(true);
   runner.Step();
   EXPECT_FALSE(animator->IsTriggerSet("NewIdle"));
@@ -76,7 +76,7 @@ TEST_F(CrowdManTest, WithoutAGameplayManagerItFailsToStartAndDoesNotIdle) {
   EXPECT_NE(runner.Log().Errors()[0].find("GameplayManager"), std::string::npos);
 }
 
-TEST_F(CrowdManTest, PaintMeshGetsOneOfThePossibleMaterials) {
+TEST_F(CrowdMan, PaintMeshGetsOneOfThePossibleMaterials) {
   auto* body = Engine::SceneObject::Create("Body", spectator->GetTransform())
                    ->AddComponent<Engine::SkinnedMeshRenderer>();
   crowdMan->PaintMesh = body;

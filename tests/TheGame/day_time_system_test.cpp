@@ -9,9 +9,9 @@
 
 namespace {
 
-class DayTimeSystemTest : public ::testing::Test {
+class DayTimeSystem : public ::testing::Test {
  protected:
-  DayTimeSystemTest() {
+  DayTimeSystem() {
     runner.CreateScene();
     light = Engine::SceneObject::Create("Light")->AddComponent<Engine::GlobalLight2D>();
     auto* holder = Engine::SceneObject::Create("Day");
@@ -35,7 +35,7 @@ class DayTimeSystemTest : public ::testing::Test {
 };
 
 // The plain use: the light follows the gradient through the day.
-TEST_F(DayTimeSystemTest, LightFollowsTheGradientOverTheDay) {
+TEST_F(DayTimeSystem, LightFollowsTheGradientOverTheDay) {
   EXPECT_EQ(TheGame::DayTimeSystem::Instance(), days);
   runner.Step(3600, 1.0f / 60);  // 60 s: half a 120 s day
   EXPECT_NEAR(days->CurrentTime(), 0.5f, 1e-3f);
@@ -44,7 +44,7 @@ TEST_F(DayTimeSystemTest, LightFollowsTheGradientOverTheDay) {
   EXPECT_EQ(passed, 0);
 }
 
-TEST_F(DayTimeSystemTest, DayPassesInTheFrameTheTimeFirstExceedsOneAndRestartsAtZero) {
+TEST_F(DayTimeSystem, DayPassesInTheFrameTheTimeFirstExceedsOneAndRestartsAtZero) {
   int frames = 0;
   while (passed == 0 && frames < 10000) {
     runner.Step(1, 1.0f / 60);
@@ -58,7 +58,7 @@ TEST_F(DayTimeSystemTest, DayPassesInTheFrameTheTimeFirstExceedsOneAndRestartsAt
   EXPECT_NEAR(light->Color().r, kNight.r, 1e-4f);
 }
 
-TEST_F(DayTimeSystemTest, AWholeFrameOfOvershootIsDropped) {
+TEST_F(DayTimeSystem, AWholeFrameOfOvershootIsDropped) {
   days->SecondsPerDay = 1;
   runner.Step(1, 1.5f);
   EXPECT_EQ(passed, 1);

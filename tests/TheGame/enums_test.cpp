@@ -21,7 +21,7 @@ namespace {
 using TheGame::Enums;
 
 // The plain use: one entry per key, at the index equal to the key's value.
-TEST(EnumsTest, RecreateListGivesOneDefaultEntryPerKey) {
+TEST(Enums, RecreateListGivesOneDefaultEntryPerKey) {
   std::vector<std::string> names;
   Enums::RecreateList<TheGame::AreaKeys>(names);
   EXPECT_EQ(names, std::vector<std::string>(5));
@@ -31,7 +31,7 @@ TEST(EnumsTest, RecreateListGivesOneDefaultEntryPerKey) {
   EXPECT_EQ(counts, std::vector<int>(5, 0));
 }
 
-TEST(EnumsTest, RecreateListReplacesTheListRatherThanExtendingIt) {
+TEST(Enums, RecreateListReplacesTheListRatherThanExtendingIt) {
   std::vector<int> longer(9, 3);
   Enums::RecreateList<TheGame::AreaKeys>(longer);
   EXPECT_EQ(longer, std::vector<int>(5, 0));
@@ -41,7 +41,7 @@ TEST(EnumsTest, RecreateListReplacesTheListRatherThanExtendingIt) {
   EXPECT_EQ(shorter, std::vector<int>(5, 0));
 }
 
-TEST(EnumsTest, RecreateListSizesToTheLastValuePlusOne) {
+TEST(Enums, RecreateListSizesToTheLastValuePlusOne) {
   std::vector<float> list{1.5f};
   Enums::RecreateList<EnumsTestTypes::Plates>(list);
   EXPECT_EQ(list, std::vector<float>(8, 0.0f));

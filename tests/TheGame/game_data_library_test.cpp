@@ -19,7 +19,7 @@ namespace {
 using TheGame::AreaKeys;
 using TheGame::CharacterKeys;
 
-class GameDataLibraryTest : public ::testing::Test {
+class GameDataLibrary : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
 
@@ -51,7 +51,7 @@ class GameDataLibraryTest : public ::testing::Test {
 };
 
 // The plain use: the authored library, found through Instance() and read by key.
-TEST_F(GameDataLibraryTest, InstanceReadsTheAuthoredLocationsAndCharacters) {
+TEST_F(GameDataLibrary, InstanceReadsTheAuthoredLocationsAndCharacters) {
   auto* sky = Engine::AssetDatabase::Create<Engine::Material>("Gym sky");
   auto* scenery = Engine::AssetDatabase::Create<Engine::ObjectTemplate>("Gym", "Gym");
   auto* plate = Engine::AssetDatabase::Create<Engine::ObjectTemplate>("Plate 20", "Plate 20");
@@ -77,7 +77,7 @@ TEST_F(GameDataLibraryTest, InstanceReadsTheAuthoredLocationsAndCharacters) {
   EXPECT_EQ(found->DefaultCharacter(), CharacterKeys::Woman);
 }
 
-TEST_F(GameDataLibraryTest, NewLibraryHasFiveEmptyEntriesOfEachKindAndStartsWithThinman) {
+TEST_F(GameDataLibrary, NewLibraryHasFiveEmptyEntriesOfEachKindAndStartsWithThinman) {
   TheGame::GameDataLibrary* library = CreateLibrary();
   // The whole serialized state: five areas and five characters, each empty.
   EXPECT_EQ(Engine::JsonSerializer::ToJson(*library),
@@ -88,7 +88,7 @@ TEST_F(GameDataLibraryTest, NewLibraryHasFiveEmptyEntriesOfEachKindAndStartsWith
   EXPECT_EQ((*library)[CharacterKeys::Thinman].IconBlack, nullptr);
 }
 
-TEST_F(GameDataLibraryTest, KeysWithoutAnEntryAreOutOfRange) {
+TEST_F(GameDataLibrary, KeysWithoutAnEntryAreOutOfRange) {
   TheGame::GameDataLibrary* library = CreateLibrary();
   Author(*library, R"({"_areas":[{},{},{},{}],"_characters":[{},{}]})");
 
@@ -105,7 +105,7 @@ TEST_F(GameDataLibraryTest, KeysWithoutAnEntryAreOutOfRange) {
   EXPECT_THROW((void)full[static_cast<CharacterKeys>(5)], std::out_of_range);
 }
 
-TEST_F(GameDataLibraryTest, IndexersReturnCopies) {
+TEST_F(GameDataLibrary, IndexersReturnCopies) {
   auto* icon = Engine::AssetDatabase::Create<Engine::Sprite>("Icon");
   TheGame::GameDataLibrary* library = CreateLibrary();
   Author(*library, R"({"_areas":[{"Icon":"Icon","Levels":[{}]}],"_characters":[{"Icon":"Icon"}]})");
@@ -121,7 +121,7 @@ TEST_F(GameDataLibraryTest, IndexersReturnCopies) {
   EXPECT_EQ((*library)[CharacterKeys::Thinman].Icon, icon);
 }
 
-TEST_F(GameDataLibraryTest, InstanceIsTheSameObjectOnEveryCall) {
+TEST_F(GameDataLibrary, InstanceIsTheSameObjectOnEveryCall) {
   TheGame::GameDataLibrary* library = CreateLibrary();
   EXPECT_EQ(TheGame::GameDataLibrary::Instance(), library);
   // The cached asset is kept while it lives, even once a second one is loaded.
@@ -129,7 +129,7 @@ TEST_F(GameDataLibraryTest, InstanceIsTheSameObjectOnEveryCall) {
   EXPECT_EQ(TheGame::GameDataLibrary::Instance(), library);
 }
 
-TEST_F(GameDataLibraryTest, InstanceFailsWithoutExactlyOneLibraryUntilThereIsOne) {
+TEST_F(GameDataLibrary, InstanceFailsWithoutExactlyOneLibraryUntilThereIsOne) {
   EXPECT_EQ(InstanceError(), TheGame::Exceptions::GameDataLibraryMustBeUnique);
   EXPECT_EQ(InstanceError(), TheGame::Exceptions::GameDataLibraryMustBeUnique);
 
@@ -141,7 +141,7 @@ TEST_F(GameDataLibraryTest, InstanceFailsWithoutExactlyOneLibraryUntilThereIsOne
   EXPECT_EQ(TheGame::GameDataLibrary::Instance(), second);
 }
 
-TEST_F(GameDataLibraryTest, DestroyedCachedLibraryIsLookedUpAgain) {
+TEST_F(GameDataLibrary, DestroyedCachedLibraryIsLookedUpAgain) {
   TheGame::GameDataLibrary* first = CreateLibrary("First");
   ASSERT_EQ(TheGame::GameDataLibrary::Instance(), first);
 

@@ -19,9 +19,9 @@ using TimerStatus = Corvane::SuperTimer::TimerStatus;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class GameplayManagerTest : public ::testing::Test {
+class GameplayManager : public ::testing::Test {
  protected:
-  GameplayManagerTest() {
+  GameplayManager() {
     runner.CreateScene();
     manager = Engine::SceneObject::Create("Gameplay")->AddComponent<TheGame::GameplayManager>();
   }
@@ -63,7 +63,7 @@ class GameplayManagerTest : public ::testing::Test {
 
 // The plain use: the scene wires a start control and the walking timer's completion to the
 // status; each status starts its own timer and raises its own event.
-TEST_F(GameplayManagerTest, StatusesRunTheirTimersAndEventsAsTheSceneWiresThem) {
+TEST_F(GameplayManager, StatusesRunTheirTimersAndEventsAsTheSceneWiresThem) {
   EXPECT_EQ(TheGame::GameplayManager::Instance(), manager);
   EXPECT_EQ(manager->GameStatus(), Status::WaitingForStart);
   manager->WalkingTimer.Duration = 1.0f;
@@ -91,7 +91,7 @@ struct StatusChange {
   std::vector<std::string> expected;  // with every timer running before the change
 };
 
-TEST_F(GameplayManagerTest, StatusChangeStartsItsTimerStopsTheOthersThenRaisesItsEvent) {
+TEST_F(GameplayManager, StatusChangeStartsItsTimerStopsTheOthersThenRaisesItsEvent) {
   const std::vector<StatusChange> cases = {
       {Status::WaitingForStart,
        Status::Walking,
@@ -134,7 +134,7 @@ TEST_F(GameplayManagerTest, StatusChangeStartsItsTimerStopsTheOthersThenRaisesIt
   }
 }
 
-TEST_F(GameplayManagerTest, SettingThePresentStatusRestartsNothing) {
+TEST_F(GameplayManager, SettingThePresentStatusRestartsNothing) {
   manager->WalkingTimer.Duration = 1.0f;
   manager->SetGameStatus(Status::Walking);
   runner.Step(1, 0.5f);
@@ -146,7 +146,7 @@ TEST_F(GameplayManagerTest, SettingThePresentStatusRestartsNothing) {
   EXPECT_FLOAT_EQ(manager->WalkingTimer.Progress(), 0.5f);  // not started again
 }
 
-TEST_F(GameplayManagerTest, ValueThatIsNoStatusIsRefusedChangingNothing) {
+TEST_F(GameplayManager, ValueThatIsNoStatusIsRefusedChangingNothing) {
   manager->SetGameStatus(Status::Playing);
   Watch();
 
@@ -156,7 +156,7 @@ TEST_F(GameplayManagerTest, ValueThatIsNoStatusIsRefusedChangingNothing) {
   EXPECT_THAT(journal, IsEmpty());
 }
 
-TEST_F(GameplayManagerTest, SwitchingThePauseTwicePausesThenUnpauses) {
+TEST_F(GameplayManager, SwitchingThePauseTwicePausesThenUnpauses) {
   Watch();
 
   manager->SwitchGameplayPause();
@@ -173,7 +173,7 @@ TEST_F(GameplayManagerTest, SwitchingThePauseTwicePausesThenUnpauses) {
   EXPECT_THAT(journal, IsEmpty());
 }
 
-TEST_F(GameplayManagerTest, PauseDoesNotTouchTheStatusTimers) {
+TEST_F(GameplayManager, PauseDoesNotTouchTheStatusTimers) {
   manager->SetGameStatus(Status::Playing);
   Watch();
 
@@ -184,7 +184,7 @@ TEST_F(GameplayManagerTest, PauseDoesNotTouchTheStatusTimers) {
                                    "DefeatTimer.Start", "OnDefeat@9,paused"));
 }
 
-TEST_F(GameplayManagerTest, GoingToTheBackgroundPausesAndComingBackLeavesItPaused) {
+TEST_F(GameplayManager, GoingToTheBackgroundPausesAndComingBackLeavesItPaused) {
   Watch();
 
   Engine::Application::SendApplicationPause(true);
@@ -200,7 +200,7 @@ TEST_F(GameplayManagerTest, GoingToTheBackgroundPausesAndComingBackLeavesItPause
   EXPECT_THAT(journal, IsEmpty());
 }
 
-TEST_F(GameplayManagerTest, UpdatesItsSixTimersInOrderWhileItIsActive) {
+TEST_F(GameplayManager, UpdatesItsSixTimersInOrderWhileItIsActive) {
   for (auto& [timer, name] : Timers()) {
     timer->Duration = 0.25f;
     timer->Start();

@@ -13,9 +13,9 @@ using Engine::AvatarIKGoal;
 using Engine::Vector3;
 
 /// A body with one right arm (upper arm and forearm of 1 along x) and a goal above the hand.
-class IKControlTest : public ::testing::Test {
+class IKControl : public ::testing::Test {
  protected:
-  IKControlTest() {
+  IKControl() {
     runner.CreateScene();
     body = Engine::SceneObject::Create("Body");
     auto* controller = Engine::AssetDatabase::Create<Engine::AnimatorController>("Body");
@@ -47,7 +47,7 @@ class IKControlTest : public ::testing::Test {
 };
 
 // The plain use: enabling fades the hand onto its goal over the enable duration.
-TEST_F(IKControlTest, EnableBringsTheHandToItsGoal) {
+TEST_F(IKControl, EnableBringsTheHandToItsGoal) {
   EXPECT_EQ(ik->CachedAnimator.Get(), animator);
   ik->IKEnable();
   EXPECT_TRUE(ik->IkIsActive);
@@ -61,7 +61,7 @@ TEST_F(IKControlTest, EnableBringsTheHandToItsGoal) {
   EXPECT_NEAR(Vector3::Distance(hand->Position(), goal->Position()), 0, 1e-3f);
 }
 
-TEST_F(IKControlTest, DisableDuringTheRiseCompletesItThenFadesOutAndSwitchesOff) {
+TEST_F(IKControl, DisableDuringTheRiseCompletesItThenFadesOutAndSwitchesOff) {
   ik->IKEnable();
   runner.Step(5, 0.1f);
   ik->IKDisable();
@@ -75,7 +75,7 @@ TEST_F(IKControlTest, DisableDuringTheRiseCompletesItThenFadesOutAndSwitchesOff)
   EXPECT_FALSE(ik->IkIsActive);
 }
 
-TEST_F(IKControlTest, EnableDuringTheFadeOutSwitchesOffFirstThenRisesFromZero) {
+TEST_F(IKControl, EnableDuringTheFadeOutSwitchesOffFirstThenRisesFromZero) {
   ik->IKEnable();
   runner.Step(20, 0.1f);
   ik->IKDisable();
@@ -91,7 +91,7 @@ TEST_F(IKControlTest, EnableDuringTheFadeOutSwitchesOffFirstThenRisesFromZero) {
   EXPECT_LT(ik->Weight(), 1);
 }
 
-TEST_F(IKControlTest, InactiveIKZeroesBothHandsAndAnUnsetGoalLeavesItsHandAlone) {
+TEST_F(IKControl, InactiveIKZeroesBothHandsAndAnUnsetGoalLeavesItsHandAlone) {
   animator->SetIKPositionWeight(AvatarIKGoal::LeftHand, 0.7f);
   ik->IKEnable();
   runner.Step(20, 0.1f);

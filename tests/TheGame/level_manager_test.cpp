@@ -41,9 +41,9 @@ constexpr Engine::Vector3 kRightEnd{5, 0, 0};
 constexpr Engine::Vector3 kSceneryPlace{3, 4, 0};
 constexpr Engine::Vector3 kPlatePlace{0.5f, 0, 0};
 
-class LevelManagerTest : public ::testing::Test {
+class LevelManager : public ::testing::Test {
  protected:
-  LevelManagerTest() {
+  LevelManager() {
     sky["Gym sky"] = Engine::AssetDatabase::Create<Engine::Material>("Gym sky");
     sky["Park sky"] = Engine::AssetDatabase::Create<Engine::Material>("Park sky");
     for (const char* name : {"Scenery A", "Scenery B", "Scenery C", "Scenery D"})
@@ -65,12 +65,10 @@ class LevelManagerTest : public ::testing::Test {
     storage->Reset();
     Engine::SceneManager::RegisterScene(kScene, [this](Engine::Scene& scene) { Build(scene); });
   }
-  // Registrations outlive the runner: leave none that points at this fixture.
-  ~LevelManagerTest() override {
-    Engine::SceneManager::RegisterScene(kScene, [](Engine::Scene&) {});
-  }
+  // The runner's shutdown drops the scene registry, so the builder that points at this
+  // fixture goes with the run and needs no undoing here.
 
-  static constexpr const char* kScene = "LevelManagerTest level";
+  static constexpr const char* kScene = "LevelManager level";
 
   /// The level scene: the scenery parent, the barbell with its two ends, and the level object
   /// whose victory advances the progress.
@@ -152,7 +150,7 @@ class LevelManagerTest : public ::testing::Test {
 
 // The plain use: loading the level scene builds the saved level; the scenery keeps its authored
 // world placement, each plate sits at its authored offset from its end of the barbell.
-TEST_F(LevelManagerTest, LevelSceneBuildsTheSavedLevelAtCreation) {
+TEST_F(LevelManager, LevelSceneBuildsTheSavedLevelAtCreation) {
   Progress(AreaKeys::Location1, 1);
 
   LoadLevel();
@@ -167,7 +165,7 @@ TEST_F(LevelManagerTest, LevelSceneBuildsTheSavedLevelAtCreation) {
   EXPECT_EQ(rightEnd->GetChild(0)->Position(), kBarbell + kRightEnd + kPlatePlace);
 }
 
-TEST_F(LevelManagerTest, LevelsWithoutATemplatePlaceNothingForIt) {
+TEST_F(LevelManager, LevelsWithoutATemplatePlaceNothingForIt) {
   struct Case {
     AreaKeys area;
     int32_t level;
@@ -191,7 +189,7 @@ TEST_F(LevelManagerTest, LevelsWithoutATemplatePlaceNothingForIt) {
   }
 }
 
-TEST_F(LevelManagerTest, BuildingTwiceInOneFrameLeavesOneLevelAfterTheFrame) {
+TEST_F(LevelManager, BuildingTwiceInOneFrameLeavesOneLevelAfterTheFrame) {
   Progress(AreaKeys::Location1, 0);
   LoadLevel();
   const Engine::Ref<Engine::SceneObject> first = sceneryRoot->GetChild(0)->GetSceneObject();
@@ -208,7 +206,7 @@ TEST_F(LevelManagerTest, BuildingTwiceInOneFrameLeavesOneLevelAfterTheFrame) {
   EXPECT_THAT(Children(sceneryRoot), ElementsAre("Scenery A"));
 }
 
-TEST_F(LevelManagerTest, CopyBuildsItsOwnLevelAndLeavesTheOriginalsAlone) {
+TEST_F(LevelManager, CopyBuildsItsOwnLevelAndLeavesTheOriginalsAlone) {
   LoadLevel();
   Engine::SceneObject* builder = Engine::SceneObject::Create("Second builder");
   builder->SetActive(false);
@@ -225,7 +223,7 @@ TEST_F(LevelManagerTest, CopyBuildsItsOwnLevelAndLeavesTheOriginalsAlone) {
   EXPECT_THAT(Children(leftEnd), ElementsAre("Plate A", "Plate A", "Plate A"));
 }
 
-TEST_F(LevelManagerTest, BrokenLevelFailsAfterTheSkyIsSetAndTheOldLevelIsDestroyed) {
+TEST_F(LevelManager, BrokenLevelFailsAfterTheSkyIsSetAndTheOldLevelIsDestroyed) {
   Progress(AreaKeys::Location1, 0);
   LoadLevel();
   {
@@ -251,7 +249,7 @@ TEST_F(LevelManagerTest, BrokenLevelFailsAfterTheSkyIsSetAndTheOldLevelIsDestroy
   }
 }
 
-TEST_F(LevelManagerTest, NextLevelMovesThroughTheLevelsThenTheLocationsAndSaves) {
+TEST_F(LevelManager, NextLevelMovesThroughTheLevelsThenTheLocationsAndSaves) {
   struct Case {
     AreaKeys area;
     int32_t level;
@@ -291,7 +289,7 @@ TEST_F(LevelManagerTest, NextLevelMovesThroughTheLevelsThenTheLocationsAndSaves)
   }
 }
 
-TEST_F(LevelManagerTest, NextLevelRewardsOnlyTheFirstLockedCharacter) {
+TEST_F(LevelManager, NextLevelRewardsOnlyTheFirstLockedCharacter) {
   struct Case {
     std::vector<float> before;
     bool applyLastSkinBefore;
@@ -332,7 +330,7 @@ TEST_F(LevelManagerTest, NextLevelRewardsOnlyTheFirstLockedCharacter) {
   }
 }
 
-TEST_F(LevelManagerTest, TenthWinUnlocksTheNextCharacterIn32BitArithmetic) {
+TEST_F(LevelManager, TenthWinUnlocksTheNextCharacterIn32BitArithmetic) {
   Progress(AreaKeys::Location5, 0);
   TheGame::LevelManager* levels = IdleManager();
   ASSERT_EQ(storage->Progression[1].Progress(), 0.0f);
@@ -349,7 +347,7 @@ TEST_F(LevelManagerTest, TenthWinUnlocksTheNextCharacterIn32BitArithmetic) {
   EXPECT_FLOAT_EQ(storage->Progression[2].Progress(), 0.1f);
 }
 
-TEST_F(LevelManagerTest, NextLevelInALocationWithoutLevelsChangesNothing) {
+TEST_F(LevelManager, NextLevelInALocationWithoutLevelsChangesNothing) {
   Progress(AreaKeys::Location4, 0);
   const std::string before = Engine::JsonSerializer::ToJson(*storage);
 
@@ -361,7 +359,7 @@ TEST_F(LevelManagerTest, NextLevelInALocationWithoutLevelsChangesNothing) {
 
 // Each win saves the progress that the next load of the level scene builds, across the border
 // between two locations and through a restart that reads the saved file.
-TEST_F(LevelManagerTest, WinsInARowBuildTheSavedLevelsAfterEachReload) {
+TEST_F(LevelManager, WinsInARowBuildTheSavedLevelsAfterEachReload) {
   struct Built {
     Engine::Material* sky;
     std::vector<std::string> scenery;

@@ -28,9 +28,9 @@ Census Count(const SceneObject* holder) {
   return census;
 }
 
-class MassSpawnerTest : public ::testing::Test {
+class MassSpawner : public ::testing::Test {
  protected:
-  MassSpawnerTest() {
+  MassSpawner() {
     runner.CreateScene();
     holder = SceneObject::Create("Spawner");
     holder->SetActive(false);
@@ -46,7 +46,7 @@ class MassSpawnerTest : public ::testing::Test {
 
 // The plain use: a template without a pool gets one of five, and the last one made is handed
 // out awake.
-TEST_F(MassSpawnerTest, SpawnWithoutAPoolMakesFiveAndHandsOutTheLast) {
+TEST_F(MassSpawner, SpawnWithoutAPoolMakesFiveAndHandsOutTheLast) {
   auto* original = confetti.Root()->AddComponent<Spark>();
   holder->SetActive(true);
   EXPECT_EQ(TheGame::MassSpawner::Instance(), spawner);
@@ -61,7 +61,7 @@ TEST_F(MassSpawnerTest, SpawnWithoutAPoolMakesFiveAndHandsOutTheLast) {
   EXPECT_EQ(Count(pool).asleep, 4);
 }
 
-TEST_F(MassSpawnerTest, FirstFramePreloadsEachTemplateOnceWithItsFirstCount) {
+TEST_F(MassSpawner, FirstFramePreloadsEachTemplateOnceWithItsFirstCount) {
   auto* spark = confetti.Root()->AddComponent<Spark>();
   auto* puff = smoke.Root()->AddComponent<PoolableObject<>>();
   spawner->Preload = {{spark, 2}, {puff, 3}, {spark, 7}};

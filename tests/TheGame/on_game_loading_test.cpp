@@ -24,7 +24,7 @@ namespace {
 using test::kBom;
 
 /// Each run is a fresh engine over the same data folder, as separate launches of the game are.
-class OnGameLoadingTest : public ::testing::Test {
+class OnGameLoading : public ::testing::Test {
  protected:
   std::filesystem::path folder;
   std::optional<Engine::HeadlessRunner> runner;
@@ -65,7 +65,7 @@ class OnGameLoadingTest : public ::testing::Test {
   }
 };
 
-TEST_F(OnGameLoadingTest, FirstRunPicksTheLanguageWritesBothFilesCompactAndLoadsThem) {
+TEST_F(OnGameLoading, FirstRunPicksTheLanguageWritesBothFilesCompactAndLoadsThem) {
   Launch(SystemLanguage::Ukrainian);
   EXPECT_EQ(Settings().Language(), Localization::Languages::RU);
   EXPECT_TRUE(Settings().IsLoaded());
@@ -82,7 +82,7 @@ TEST_F(OnGameLoadingTest, FirstRunPicksTheLanguageWritesBothFilesCompactAndLoads
   EXPECT_TRUE(runner->Log().Errors().empty());
 }
 
-TEST_F(OnGameLoadingTest, SystemLanguagesMapToTheGameLanguages) {
+TEST_F(OnGameLoading, SystemLanguagesMapToTheGameLanguages) {
   const std::pair<SystemLanguage, Localization::Languages> cases[] = {
       {SystemLanguage::Japanese, Localization::Languages::EN},
       {SystemLanguage::English, Localization::Languages::EN},
@@ -102,7 +102,7 @@ TEST_F(OnGameLoadingTest, SystemLanguagesMapToTheGameLanguages) {
   }
 }
 
-TEST_F(OnGameLoadingTest, LaterRunsWriteNothingAndLoadBothFiles) {
+TEST_F(OnGameLoading, LaterRunsWriteNothingAndLoadBothFiles) {
   Launch(SystemLanguage::German);
   Write(ProgressFile(), std::string(kBom) + R"({"_currentArea":1,"_currentLevel":2})");
   const std::string settingsBefore = Read(SettingsFile());
@@ -117,7 +117,7 @@ TEST_F(OnGameLoadingTest, LaterRunsWriteNothingAndLoadBothFiles) {
   EXPECT_EQ(Read(ProgressFile()), progressBefore);
 }
 
-TEST_F(OnGameLoadingTest, ALostSettingsFileKeepsTheSavedProgress) {
+TEST_F(OnGameLoading, ALostSettingsFileKeepsTheSavedProgress) {
   const std::string saved = std::string(kBom) + R"({"_currentArea":2,"_currentLevel":3})";
   Write(ProgressFile(), saved);
   Launch();
@@ -127,8 +127,7 @@ TEST_F(OnGameLoadingTest, ALostSettingsFileKeepsTheSavedProgress) {
   EXPECT_EQ(Progress().CurrentLevel(), 3);
 }
 
-TEST_F(OnGameLoadingTest,
-       AnUnreadableProgressFileIsKeptAsideAndTheGameStartsOnTheAuthoredProgress) {
+TEST_F(OnGameLoading, AnUnreadableProgressFileIsKeptAsideAndTheGameStartsOnTheAuthoredProgress) {
   Launch();
   Write(ProgressFile(), "{\"_currentArea\":3,\"_currentLev");  // cut off mid-write
   Launch();
@@ -143,7 +142,7 @@ TEST_F(OnGameLoadingTest,
   EXPECT_TRUE(std::filesystem::exists(folder / "perstData.txt.bad"));
 }
 
-TEST_F(OnGameLoadingTest, ProgressThatCannotBePlayedIsRepairedAtBoot) {
+TEST_F(OnGameLoading, ProgressThatCannotBePlayedIsRepairedAtBoot) {
   Launch();
   Write(ProgressFile(), std::string(kBom) + R"({"_currentArea":17,"_currentLevel":999,)"
                                             R"("Progression":[{"Key":0,"_progress":1.0}]})");

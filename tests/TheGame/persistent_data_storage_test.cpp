@@ -34,7 +34,7 @@ using test::kBom;
 using test::ReadBytes;
 using test::WriteBytes;
 
-class PersistentDataStorageTest : public ::testing::Test {
+class PersistentDataStorage : public ::testing::Test {
  protected:
   void TearDown() override { Engine::testing::ClearWriteFaults(); }
 
@@ -81,7 +81,7 @@ class PersistentDataStorageTest : public ::testing::Test {
 
 // The plain use: progress changed during play is saved to perstData.txt and loaded at the next
 // start.
-TEST_F(PersistentDataStorageTest, ProgressIsSavedToItsFileAndLoadedBack) {
+TEST_F(PersistentDataStorage, ProgressIsSavedToItsFileAndLoadedBack) {
   storage->Reset();
   storage->SetCurrentArea(AreaKeys::Location2);
   storage->SetCurrentLevel(3);
@@ -101,7 +101,7 @@ TEST_F(PersistentDataStorageTest, ProgressIsSavedToItsFileAndLoadedBack) {
   EXPECT_TRUE(storage->ApplyLastSkin);
 }
 
-TEST_F(PersistentDataStorageTest, ResetSeedsTheNewPlayersProgressWithoutEvents) {
+TEST_F(PersistentDataStorage, ResetSeedsTheNewPlayersProgressWithoutEvents) {
   EXPECT_EQ(State(),
             R"({"_currentArea":0,"_currentLevel":0,"_currentCharacter":0,"Progression":[],)"
             R"("ApplyLastSkin":false})");
@@ -141,7 +141,7 @@ void ExpectAnnouncedChange(Engine::Event<T>& event, Get get, Set set, T other) {
   EXPECT_EQ(raised[0].second, other);
 }
 
-TEST_F(PersistentDataStorageTest, PropertiesStoreThenAnnounceOnlyRealChanges) {
+TEST_F(PersistentDataStorage, PropertiesStoreThenAnnounceOnlyRealChanges) {
   TheGame::PersistentDataStorage& s = *storage;
   {
     SCOPED_TRACE("CurrentArea");
@@ -163,7 +163,7 @@ TEST_F(PersistentDataStorageTest, PropertiesStoreThenAnnounceOnlyRealChanges) {
   }
 }
 
-TEST_F(PersistentDataStorageTest, CharacterProgressIsNotClampedAndAnnouncesItsKey) {
+TEST_F(PersistentDataStorage, CharacterProgressIsNotClampedAndAnnouncesItsKey) {
   TheGame::CharacterProgress entry;
   entry.Key = CharacterKeys::PotBelly;
   std::vector<std::pair<CharacterKeys, float>> raised;
@@ -181,7 +181,7 @@ TEST_F(PersistentDataStorageTest, CharacterProgressIsNotClampedAndAnnouncesItsKe
             (std::vector<std::pair<CharacterKeys, float>>{{CharacterKeys::PotBelly, 1.1f}}));
 }
 
-TEST_F(PersistentDataStorageTest, LoadAssignsTheFileFieldsDirectlyAndKeepsAbsentOnes) {
+TEST_F(PersistentDataStorage, LoadAssignsTheFileFieldsDirectlyAndKeepsAbsentOnes) {
   storage->Reset();
   storage->ApplyLastSkin = true;
   const int counter = CountEvents();
@@ -200,7 +200,7 @@ TEST_F(PersistentDataStorageTest, LoadAssignsTheFileFieldsDirectlyAndKeepsAbsent
   EXPECT_EQ(EventsSeen(counter), 0);
 }
 
-TEST_F(PersistentDataStorageTest, LoadWithoutAFileChangesNothing) {
+TEST_F(PersistentDataStorage, LoadWithoutAFileChangesNothing) {
   storage->Reset();
   storage->SetCurrentLevel(2);
   const std::string before = State();
@@ -209,7 +209,7 @@ TEST_F(PersistentDataStorageTest, LoadWithoutAFileChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
-TEST_F(PersistentDataStorageTest, CompactFileIsTheMarkThenTheFieldsInDeclarationOrder) {
+TEST_F(PersistentDataStorage, CompactFileIsTheMarkThenTheFieldsInDeclarationOrder) {
   storage->Reset();
   storage->SetCurrentArea(AreaKeys::Location2);
   storage->SetCurrentLevel(2);
@@ -234,7 +234,7 @@ TEST_F(PersistentDataStorageTest, CompactFileIsTheMarkThenTheFieldsInDeclaration
   EXPECT_EQ(State(), before);
 }
 
-TEST_F(PersistentDataStorageTest, ProgressReadsBackToTheSameBits) {
+TEST_F(PersistentDataStorage, ProgressReadsBackToTheSameBits) {
   const std::vector<float> values = {0.1f, 1.0f / 3.0f, std::nextafter(1.0f, 0.0f),
                                      std::numeric_limits<float>::denorm_min(), 16777216.0f};
   storage->Reset();
@@ -250,7 +250,7 @@ TEST_F(PersistentDataStorageTest, ProgressReadsBackToTheSameBits) {
   }
 }
 
-TEST_F(PersistentDataStorageTest, UnreadableFileIsMovedAsideAndTheProgressInForceStays) {
+TEST_F(PersistentDataStorage, UnreadableFileIsMovedAsideAndTheProgressInForceStays) {
   const struct {
     const char* name;
     std::string text;
@@ -285,7 +285,7 @@ TEST_F(PersistentDataStorageTest, UnreadableFileIsMovedAsideAndTheProgressInForc
   }
 }
 
-TEST_F(PersistentDataStorageTest, FailedSaveKeepsThePreviousFile) {
+TEST_F(PersistentDataStorage, FailedSaveKeepsThePreviousFile) {
   storage->Reset();
   storage->SaveToFile(true);
   const std::string previous = ReadBytes(File());
@@ -306,7 +306,7 @@ TEST_F(PersistentDataStorageTest, FailedSaveKeepsThePreviousFile) {
   EXPECT_NE(ReadBytes(File()).find(R"("_currentLevel":5)"), std::string::npos);
 }
 
-TEST_F(PersistentDataStorageTest, InstanceNeedsExactlyOneProgressAsset) {
+TEST_F(PersistentDataStorage, InstanceNeedsExactlyOneProgressAsset) {
   auto message = [] {
     try {
       (void)TheGame::PersistentDataStorage::Instance();
@@ -330,7 +330,7 @@ TEST_F(PersistentDataStorageTest, InstanceNeedsExactlyOneProgressAsset) {
 
 /// Progress loaded from a file the levels cannot play, against a library whose locations have
 /// 3, 2, 0, 1 and 4 levels and whose new players wear the Woman.
-class PersistentDataStorageRepairTest : public PersistentDataStorageTest {
+class PersistentDataStorageRepair : public PersistentDataStorage {
  protected:
   void SetUp() override {
     Overwrite(*library, R"({"_areas":[{"Levels":[{},{},{}]},{"Levels":[{},{}]},{},)"
@@ -339,7 +339,7 @@ class PersistentDataStorageRepairTest : public PersistentDataStorageTest {
   }
 };
 
-TEST_F(PersistentDataStorageRepairTest, UnplayableProgressIsRepairedToTheNearestPlayable) {
+TEST_F(PersistentDataStorageRepair, UnplayableProgressIsRepairedToTheNearestPlayable) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<float> seeded = {0, 1, 0, 0, 0};
@@ -425,7 +425,7 @@ TEST_F(PersistentDataStorageRepairTest, UnplayableProgressIsRepairedToTheNearest
   }
 }
 
-TEST_F(PersistentDataStorageRepairTest, PlayableProgressIsLeftAloneSilently) {
+TEST_F(PersistentDataStorageRepair, PlayableProgressIsLeftAloneSilently) {
   // The last level of the last location; unlock progress beyond 1 and below 0 is playable.
   Overwrite(*storage, R"({"_currentArea":4,"_currentLevel":3,"_currentCharacter":3,)"
                       R"("Progression":[{"Key":0,"_progress":1},{"Key":1,"_progress":1.1},)"
@@ -440,7 +440,7 @@ TEST_F(PersistentDataStorageRepairTest, PlayableProgressIsLeftAloneSilently) {
   EXPECT_TRUE(runner.Log().Entries().empty());
 }
 
-TEST_F(PersistentDataStorageRepairTest, LibraryWithoutTheLocationFailsAndChangesNothing) {
+TEST_F(PersistentDataStorageRepair, LibraryWithoutTheLocationFailsAndChangesNothing) {
   Overwrite(*library, R"({"_areas":[{"Levels":[{}]}]})");
   Overwrite(*storage, R"({"_currentArea":3,"_currentLevel":5,"_currentCharacter":8})");
   const std::string loaded = State();

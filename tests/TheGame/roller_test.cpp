@@ -18,9 +18,9 @@ using TimerStatus = Corvane::SuperTimer::TimerStatus;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class RollerTest : public ::testing::Test {
+class Roller : public ::testing::Test {
  protected:
-  RollerTest() {
+  Roller() {
     runner.CreateScene();
     roller = Engine::SceneObject::Create("Roller")->AddComponent<TheGame::Roller>();
     roller->OnStarted.AddListener([this] { journal.push_back("started"); });
@@ -51,7 +51,7 @@ class RollerTest : public ::testing::Test {
 
 // The plain use: the lift starts the sweep, the player taps, and the zone the marker stopped in
 // raises its event.
-TEST_F(RollerTest, TapStopsTheSweepAndTheZoneItStoppedInDecides) {
+TEST_F(Roller, TapStopsTheSweepAndTheZoneItStoppedInDecides) {
   SetZones({{0.0f, 0.6f}, {0.6f, 1.0f}});  // a miss, then the good stretch
   roller->FailingTimer.Duration = 3.0f;
 
@@ -68,7 +68,7 @@ TEST_F(RollerTest, TapStopsTheSweepAndTheZoneItStoppedInDecides) {
   EXPECT_THAT(journal, ElementsAre("started", "stopped", "zone 1"));
 }
 
-TEST_F(RollerTest, SweepRestsOneFrameAtEachEndThenTurns) {
+TEST_F(Roller, SweepRestsOneFrameAtEachEndThenTurns) {
   struct Frame {
     float delta;
     float value;
@@ -84,7 +84,7 @@ TEST_F(RollerTest, SweepRestsOneFrameAtEachEndThenTurns) {
   }
 }
 
-TEST_F(RollerTest, SweepCloseToAnEndStopsAtItAndComesBack) {
+TEST_F(Roller, SweepCloseToAnEndStopsAtItAndComesBack) {
   Place(0.98f);
   roller->StartRoller();
   runner.Step(1, 0.05f);
@@ -99,14 +99,14 @@ TEST_F(RollerTest, SweepCloseToAnEndStopsAtItAndComesBack) {
   EXPECT_NEAR(roller->Value(), 0.05f, 1e-6f);
 }
 
-TEST_F(RollerTest, SpeedScalesTheSweep) {
+TEST_F(Roller, SpeedScalesTheSweep) {
   roller->Speed = 0.5f;
   roller->StartRoller();
   runner.Step(1, 0.5f);
   EXPECT_EQ(roller->Value(), 0.75f);
 }
 
-TEST_F(RollerTest, StopAndStartKeepThePositionAndDirection) {
+TEST_F(Roller, StopAndStartKeepThePositionAndDirection) {
   roller->StartRoller();
   runner.Step(1, 0.5f);  // at 1, turning
   runner.Step(1, 0.25f);
@@ -123,7 +123,7 @@ TEST_F(RollerTest, StopAndStartKeepThePositionAndDirection) {
   EXPECT_THAT(journal, ElementsAre("started", "stopped", "stopped", "started", "started"));
 }
 
-TEST_F(RollerTest, FailingTimerTimesOutWithoutStoppingTheSweep) {
+TEST_F(Roller, FailingTimerTimesOutWithoutStoppingTheSweep) {
   roller->FailingTimer.Duration = 0.5f;
   roller->FailingTimer.OnComplete.AddListener([this] { journal.push_back("time-out"); });
   roller->StartRoller();
@@ -141,7 +141,7 @@ TEST_F(RollerTest, FailingTimerTimesOutWithoutStoppingTheSweep) {
   EXPECT_EQ(roller->FailingTimer.Status(), TimerStatus::Inactive);
 }
 
-TEST_F(RollerTest, TapInTheFrameOfABounceStopsWithoutMoving) {
+TEST_F(Roller, TapInTheFrameOfABounceStopsWithoutMoving) {
   Place(0.75f);
   roller->StartRoller();
   runner.PointerDown();
@@ -154,7 +154,7 @@ TEST_F(RollerTest, TapInTheFrameOfABounceStopsWithoutMoving) {
   EXPECT_THAT(journal, ElementsAre("started", "stopped"));
 }
 
-TEST_F(RollerTest, TapIsIgnoredWhileIdleAndTouchesCountAsTaps) {
+TEST_F(Roller, TapIsIgnoredWhileIdleAndTouchesCountAsTaps) {
   runner.PointerDown();
   runner.Step(1, 0.25f);
   runner.PointerUp();
@@ -168,7 +168,7 @@ TEST_F(RollerTest, TapIsIgnoredWhileIdleAndTouchesCountAsTaps) {
   EXPECT_THAT(journal, ElementsAre("started", "stopped"));
 }
 
-TEST_F(RollerTest, TimeOutInTheFrameOfATapRunsBeforeTheTapStops) {
+TEST_F(Roller, TimeOutInTheFrameOfATapRunsBeforeTheTapStops) {
   roller->FailingTimer.Duration = 0.25f;
   roller->FailingTimer.OnComplete.AddListener([this] { journal.push_back("time-out"); });
   roller->StartRoller();
@@ -180,7 +180,7 @@ TEST_F(RollerTest, TimeOutInTheFrameOfATapRunsBeforeTheTapStops) {
   EXPECT_EQ(roller->Value(), 0.5f);
 }
 
-TEST_F(RollerTest, CurrentZoneIsTheFirstZoneContainingTheValue) {
+TEST_F(Roller, CurrentZoneIsTheFirstZoneContainingTheValue) {
   struct Case {
     std::vector<Corvane::FloatRange> zones;
     float value;

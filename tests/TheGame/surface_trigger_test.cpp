@@ -13,9 +13,9 @@ constexpr int32_t kGround = 8;
 constexpr int32_t kProps = 9;
 
 /// A foot-sized trigger on a weightless body, moved over two ground boxes and a prop.
-class SurfaceTriggerTest : public ::testing::Test {
+class SurfaceTrigger : public ::testing::Test {
  protected:
-  SurfaceTriggerTest() {
+  SurfaceTrigger() {
     runner.CreateScene();
     Box("Ground A", {0, 0}, kGround);
     Box("Ground B", {0.8f, 0}, kGround);
@@ -48,7 +48,7 @@ class SurfaceTriggerTest : public ::testing::Test {
   TheGame::SurfaceTrigger* trigger = nullptr;
 };
 
-TEST_F(SurfaceTriggerTest, TellsWhetherItTouchesASurfaceLayer) {
+TEST_F(SurfaceTrigger, TellsWhetherItTouchesASurfaceLayer) {
   EXPECT_TRUE(trigger->CachedCollider2D->IsTrigger());
   EXPECT_FALSE(trigger->InContact());
   MoveTo({0, 0});
@@ -57,7 +57,7 @@ TEST_F(SurfaceTriggerTest, TellsWhetherItTouchesASurfaceLayer) {
   EXPECT_FALSE(trigger->InContact());
 }
 
-TEST_F(SurfaceTriggerTest, LeavingOneSurfaceWhileOnAnotherStaysInContact) {
+TEST_F(SurfaceTrigger, LeavingOneSurfaceWhileOnAnotherStaysInContact) {
   MoveTo({0.4f, 0});  // on both ground boxes
   MoveTo({1.0f, 0});  // off A, still on B
   EXPECT_TRUE(trigger->InContact());
@@ -65,7 +65,7 @@ TEST_F(SurfaceTriggerTest, LeavingOneSurfaceWhileOnAnotherStaysInContact) {
   EXPECT_FALSE(trigger->InContact());
 }
 
-TEST_F(SurfaceTriggerTest, ObjectsOffTheMaskDoNotCount) {
+TEST_F(SurfaceTrigger, ObjectsOffTheMaskDoNotCount) {
   MoveTo({5, 0});
   EXPECT_FALSE(trigger->InContact());
 }

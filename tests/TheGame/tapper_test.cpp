@@ -22,9 +22,9 @@ using ::testing::HasSubstr;
 
 constexpr float kTolerance = 1e-6f;
 
-class TapperTest : public ::testing::Test {
+class Tapper : public ::testing::Test {
  protected:
-  TapperTest() {
+  Tapper() {
     runner.CreateScene();
     auto* controller = Engine::AssetDatabase::Create<Engine::AnimatorController>("Lifter");
     controller->Parameters.push_back({"Lift", Engine::AnimatorControllerParameterType::Float});
@@ -61,7 +61,7 @@ class TapperTest : public ::testing::Test {
 
 // The plain use with the default tuning: without taps the target holds for the grace second,
 // then drains at 0.11 per second; the value and the lift pose follow it down until it fails.
-TEST_F(TapperTest, WithoutTapsTheTargetHoldsThenDrainsUntilTheLiftFails) {
+TEST_F(Tapper, WithoutTapsTheTargetHoldsThenDrainsUntilTheLiftFails) {
   Place(0.3f);
   tapper->StartTapper();
   runner.Step(7, 0.125f);  // 0.875 s
@@ -84,7 +84,7 @@ TEST_F(TapperTest, WithoutTapsTheTargetHoldsThenDrainsUntilTheLiftFails) {
   EXPECT_THAT(journal, ElementsAre("started", "fail"));
 }
 
-TEST_F(TapperTest, TapRaisesTheTargetAndTheValueFollowsAtItsSpeed) {
+TEST_F(Tapper, TapRaisesTheTargetAndTheValueFollowsAtItsSpeed) {
   Place(0.3f);
   tapper->StartTapper();
   Tap();
@@ -99,7 +99,7 @@ TEST_F(TapperTest, TapRaisesTheTargetAndTheValueFollowsAtItsSpeed) {
   EXPECT_NEAR(tapper->TargetValue, 0.35f - 0.11f * 0.125f, kTolerance);
 }
 
-TEST_F(TapperTest, ValueMovesTowardsTheTargetByAtMostSpeedPerSecond) {
+TEST_F(Tapper, ValueMovesTowardsTheTargetByAtMostSpeedPerSecond) {
   struct Frame {
     float target;  // set before the frame
     float value;   // after it
@@ -119,7 +119,7 @@ TEST_F(TapperTest, ValueMovesTowardsTheTargetByAtMostSpeedPerSecond) {
   }
 }
 
-TEST_F(TapperTest, DrainingBeginsTheDelayAfterTheStartInScaledTime) {
+TEST_F(Tapper, DrainingBeginsTheDelayAfterTheStartInScaledTime) {
   runner.Step(4, 0.25f);  // the game starts 1 s into the scene
   Engine::Time::SetTimeScale(0.5f);
   Place(0.5f);
@@ -137,7 +137,7 @@ TEST_F(TapperTest, DrainingBeginsTheDelayAfterTheStartInScaledTime) {
   EXPECT_THAT(values, ElementsAre(0.5f, 0.4375f, 0.375f));
 }
 
-TEST_F(TapperTest, ReachingTheTopSucceedsOnceAndStillWritesTheAnimator) {
+TEST_F(Tapper, ReachingTheTopSucceedsOnceAndStillWritesTheAnimator) {
   Place(0.875f);
   tapper->SetSpeed(1.0f);
   tapper->StartTapper();
@@ -153,7 +153,7 @@ TEST_F(TapperTest, ReachingTheTopSucceedsOnceAndStillWritesTheAnimator) {
   EXPECT_THAT(journal, ElementsAre("started", "success"));
 }
 
-TEST_F(TapperTest, StartingAtAnEndEndsOnTheFirstFrameUnlessItHasATap) {
+TEST_F(Tapper, StartingAtAnEndEndsOnTheFirstFrameUnlessItHasATap) {
   struct Case {
     float start;
     bool tap;
@@ -179,7 +179,7 @@ TEST_F(TapperTest, StartingAtAnEndEndsOnTheFirstFrameUnlessItHasATap) {
   }
 }
 
-TEST_F(TapperTest, EachFrameCountsAtMostOneTap) {
+TEST_F(Tapper, EachFrameCountsAtMostOneTap) {
   Place(0.5f);
   tapper->DecreaseStartDelay = 100.0f;
   Tap();
@@ -200,7 +200,7 @@ TEST_F(TapperTest, EachFrameCountsAtMostOneTap) {
   EXPECT_FLOAT_EQ(tapper->TargetValue, 0.6f);
 }
 
-TEST_F(TapperTest, TapperWithoutAnAnimatorMovesThenLogs) {
+TEST_F(Tapper, TapperWithoutAnAnimatorMovesThenLogs) {
   tapper->CharacterAnimator = nullptr;
   Place(0.5f);
   tapper->SetSpeed(1.0f);

@@ -12,9 +12,10 @@ App::ParsedArguments Parse(std::vector<std::string_view> args) { return App::Par
 
 // The plain use: a headless bot run with pictures.
 TEST(LaunchOptions, ReadsEveryFlag) {
-  const auto parsed = Parse({"--headless", "--fixed-step", "--frames", "20000", "--size",
-                             "720x1280", "--data-dir", "D", "--seed", "7", "--autoplay", "mixed",
-                             "--shots", "S", "--every", "300", "--screenshot", "last.png"});
+  const auto parsed = Parse({"--headless", "--fixed-step", "--frames", "20000",       "--size",
+                             "720x1280",   "--data-dir",   "D",        "--seed",      "7",
+                             "--autoplay", "mixed",        "--shots",  "S",           "--every",
+                             "300",        "--screenshot", "last.png", "--audio-out", "a.wav"});
   ASSERT_EQ(parsed.error, "");
   const App::LaunchOptions& o = parsed.options;
   EXPECT_TRUE(o.player.headless);
@@ -28,6 +29,7 @@ TEST(LaunchOptions, ReadsEveryFlag) {
   EXPECT_EQ(o.player.shotsFolder, "S");
   EXPECT_EQ(o.player.shotsEvery, 300);
   EXPECT_EQ(o.player.screenshotPath, "last.png");
+  EXPECT_EQ(o.player.audioOutPath, "a.wav");
 }
 
 TEST(LaunchOptions, DefaultsOpenAWindowThatPlaysUntilQuit) {
@@ -69,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--every", "0", "--shots", "S"},
                 "--every needs a whole number of frames, 1 or more"},
         BadCase{{"--every", "10"}, "--every needs --shots DIR"},
+        BadCase{{"--audio-out"}, "--audio-out needs a file name"},
         BadCase{{"--fullscreen"}, "unknown option --fullscreen"}));
 
 TEST(LaunchOptions, ShotsWithoutEveryTakeOneASecond) {

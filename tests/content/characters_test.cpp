@@ -18,7 +18,7 @@
 
 namespace {
 
-class CharactersTest : public ::testing::Test {
+class Characters : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Content::Load(Content::DefaultFolder()));
@@ -35,7 +35,7 @@ class CharactersTest : public ::testing::Test {
 };
 
 // Each character wears its own skin, bound bone by bone to the instance's own skeleton.
-TEST_F(CharactersTest, TheLifterWearsTheCurrentCharactersSkinOnItsOwnSkeleton) {
+TEST_F(Characters, TheLifterWearsTheCurrentCharactersSkinOnItsOwnSkeleton) {
   TheGame::PersistentDataStorage::Instance()->SetCurrentCharacter(
       TheGame::CharacterKeys::Strongman);
   Engine::SceneObject* lifter = Engine::Instantiate(*Template(Content::kLifterTemplate).Root());
@@ -63,7 +63,7 @@ TEST_F(CharactersTest, TheLifterWearsTheCurrentCharactersSkinOnItsOwnSkeleton) {
   for (const auto& body : character->RagdollRigidbodies) EXPECT_TRUE(body->IsKinematic());
 }
 
-TEST_F(CharactersTest, SkinsDifferInShape) {
+TEST_F(Characters, SkinsDifferInShape) {
   const auto width = [](const Engine::Mesh& mesh) {
     float lo = 0, hi = 0;
     for (const auto& v : mesh.Vertices) {

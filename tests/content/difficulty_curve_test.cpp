@@ -87,7 +87,7 @@ const char* Name(Outcome o) {
   return o == Outcome::Won ? "won" : o == Outcome::MissedTheZone ? "missed" : "dropped";
 }
 
-class DifficultyCurveTest : public ::testing::Test {
+class DifficultyCurve : public ::testing::Test {
  protected:
   // Each play below starts an engine run of its own, which unloads the content: the curve is
   // read once, into a copy, and the library's level counts with it.
@@ -156,7 +156,7 @@ class DifficultyCurveTest : public ::testing::Test {
   std::vector<std::size_t> levelCounts;
 };
 
-TEST_F(DifficultyCurveTest, CoversEveryLevelOfTheGameAndRisesWithTheWeight) {
+TEST_F(DifficultyCurve, CoversEveryLevelOfTheGameAndRisesWithTheWeight) {
   ASSERT_EQ(curve.size(), 5u);
   const Content::LevelDifficulty* previous = nullptr;
   for (std::size_t area = 0; area < 5; ++area) {
@@ -173,7 +173,7 @@ TEST_F(DifficultyCurveTest, CoversEveryLevelOfTheGameAndRisesWithTheWeight) {
 }
 
 // Each character is unlocked in its own location, the last one with the final level.
-TEST_F(DifficultyCurveTest, EachLocationUnlocksItsCharacterAtItsLastLevel) {
+TEST_F(DifficultyCurve, EachLocationUnlocksItsCharacterAtItsLastLevel) {
   for (std::size_t area = 0; area < curve.size(); ++area) {
     float sum = 0;
     const auto& levels = curve[area].Levels;
@@ -187,14 +187,14 @@ TEST_F(DifficultyCurveTest, EachLocationUnlocksItsCharacterAtItsLastLevel) {
   }
 }
 
-TEST_F(DifficultyCurveTest, TheFirstLocationIsWonAtThreeTapsASecond) {
+TEST_F(DifficultyCurve, TheFirstLocationIsWonAtThreeTapsASecond) {
   for (const Content::LevelDifficulty& level : curve.front().Levels) {
     Outcome loss = Outcome::Won;
     EXPECT_EQ(Wins(level, 3, 4, &loss), 4) << "a loss: " << Name(loss);
   }
 }
 
-TEST_F(DifficultyCurveTest, TheLastLevelsNeedSixTapsASecondAndGoodTiming) {
+TEST_F(DifficultyCurve, TheLastLevelsNeedSixTapsASecondAndGoodTiming) {
   const auto& last = curve.back().Levels;
   for (std::size_t i = last.size() - 2; i < last.size(); ++i) {
     SCOPED_TRACE("location 5, level " + std::to_string(i + 1));

@@ -14,13 +14,13 @@ using TheGame::CharacterKeys;
 
 namespace {
 
-class GameContentTest : public ::testing::Test {
+class GameContent : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   void SetUp() override { ASSERT_TRUE(Content::Load(Content::DefaultFolder())); }
 };
 
-TEST_F(GameContentTest, ShipsFiveLocationsWhoseLevelsGrowHeavier) {
+TEST_F(GameContent, ShipsFiveLocationsWhoseLevelsGrowHeavier) {
   EXPECT_TRUE(runner.Log().Errors().empty());
   TheGame::GameDataLibrary& library = *TheGame::GameDataLibrary::Instance();
   float previous = 0;
@@ -41,7 +41,7 @@ TEST_F(GameContentTest, ShipsFiveLocationsWhoseLevelsGrowHeavier) {
   }
 }
 
-TEST_F(GameContentTest, ShipsFiveCharactersAndThinmanFirst) {
+TEST_F(GameContent, ShipsFiveCharactersAndThinmanFirst) {
   TheGame::GameDataLibrary& library = *TheGame::GameDataLibrary::Instance();
   EXPECT_EQ(library.DefaultCharacter(), CharacterKeys::Thinman);
   for (int32_t key = 0; key < 5; ++key) {
@@ -52,13 +52,15 @@ TEST_F(GameContentTest, ShipsFiveCharactersAndThinmanFirst) {
   }
 }
 
-TEST_F(GameContentTest, ShippedProgressIsTheDefaultsSeedingAndSettingsAreTheDefaults) {
+TEST_F(GameContent, ShippedProgressIsTheDefaultsSeedingAndSettingsAreTheDefaults) {
   TheGame::PersistentDataStorage& shipped = *TheGame::PersistentDataStorage::Instance();
   TheGame::PersistentDataStorage seeded;
   seeded.Reset();
   EXPECT_EQ(Engine::JsonSerializer::ToJson(shipped), Engine::JsonSerializer::ToJson(seeded));
 
+  // The one authored difference: the game ships with the frame counter off.
   TheGame::ApplicationSettings fresh;
+  fresh.SetShowFps(false);
   auto* settings = TheGame::ApplicationSettings::Instance();
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(Engine::JsonSerializer::ToJson(*settings), Engine::JsonSerializer::ToJson(fresh));

@@ -30,7 +30,7 @@ namespace {
 
 using Status = TheGame::GameplayManager::GameplayStatus;
 
-class LevelPlayTest : public ::testing::Test {
+class LevelPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Application::ClearStartupHooksForTesting();
@@ -88,7 +88,7 @@ class LevelPlayTest : public ::testing::Test {
   int builds = 0;
 };
 
-TEST_F(LevelPlayTest, AWonLevelIsSavedAndNextBuildsTheFollowingLevel) {
+TEST_F(LevelPlay, AWonLevelIsSavedAndNextBuildsTheFollowingLevel) {
   ASSERT_EQ(builds, 1);
   EXPECT_EQ(level.ui.startScreen->CurrentState(), Corvane::UI::MenuBase2::MenuStates::Opened);
   EXPECT_EQ(level.ui.victoryScreen->CurrentState(), Corvane::UI::MenuBase2::MenuStates::Closed);
@@ -112,7 +112,7 @@ TEST_F(LevelPlayTest, AWonLevelIsSavedAndNextBuildsTheFollowingLevel) {
 }
 
 // Space taps like a finger; on the result screen, enter presses the selected button.
-TEST_F(LevelPlayTest, TheKeyboardPlaysALevelAndMovesOn) {
+TEST_F(LevelPlay, TheKeyboardPlaysALevelAndMovesOn) {
   using Engine::KeyCode;
   const auto press = [this](KeyCode key) {
     runner.Press(key);
@@ -149,7 +149,7 @@ TEST_F(LevelPlayTest, TheKeyboardPlaysALevelAndMovesOn) {
   EXPECT_EQ(TheGame::PersistentDataStorage::Instance()->CurrentLevel(), 1);
 }
 
-TEST_F(LevelPlayTest, PauseStopsTheGameClockUntilResumed) {
+TEST_F(LevelPlay, PauseStopsTheGameClockUntilResumed) {
   const auto at = Content::PressablePoint(level.ui.pauseButton);
   ASSERT_TRUE(at);
   TapAt(*at);
@@ -180,7 +180,7 @@ TEST_F(LevelPlayTest, PauseStopsTheGameClockUntilResumed) {
 
 // ---------------------------------------------------------------- one press, one thing
 
-class LevelPressTest : public LevelPlayTest {
+class LevelPresses : public LevelPlay {
  protected:
   void PressKey(Engine::KeyCode key) {
     runner.Press(key);
@@ -205,7 +205,7 @@ class LevelPressTest : public LevelPlayTest {
   }
 };
 
-TEST_F(LevelPressTest, AClickOnThePauseButtonDuringTheTimingBarLeavesTheMarkerRunning) {
+TEST_F(LevelPresses, AClickOnThePauseButtonDuringTheTimingBarLeavesTheMarkerRunning) {
   StartTimingBar();
   bool stopped = false;
   level.roller->OnStopped.AddListener([&] { stopped = true; });
@@ -226,7 +226,7 @@ TEST_F(LevelPressTest, AClickOnThePauseButtonDuringTheTimingBarLeavesTheMarkerRu
   EXPECT_EQ(level.gameplay->GameStatus(), Status::Playing);
 }
 
-TEST_F(LevelPressTest, SpaceDuringTheWalkNeitherNavigatesNorPauses) {
+TEST_F(LevelPresses, SpaceDuringTheWalkNeitherNavigatesNorPauses) {
   PressKey(Engine::KeyCode::Space);
   ASSERT_EQ(level.gameplay->GameStatus(), Status::Walking);
   for (int i = 0; i < 4; ++i) PressKey(Engine::KeyCode::Space);
@@ -239,7 +239,7 @@ TEST_F(LevelPressTest, SpaceDuringTheWalkNeitherNavigatesNorPauses) {
   EXPECT_TRUE(StepUntil([&] { return timing; })) << "the walk went on to the lift";
 }
 
-TEST_F(LevelPressTest, PressesRightAfterTheLiftDoNotSkipTheVictoryScreen) {
+TEST_F(LevelPresses, PressesRightAfterTheLiftDoNotSkipTheVictoryScreen) {
   WinTheLift();
   // A fast tapper keeps tapping for a moment: keys, pads and the pointer, where Next will be.
   const Engine::LayoutRect next =
@@ -260,7 +260,7 @@ TEST_F(LevelPressTest, PressesRightAfterTheLiftDoNotSkipTheVictoryScreen) {
 
 // ---------------------------------------------------------------- back and quit
 
-TEST_F(LevelPressTest, EscapeOpensThePauseScreenAndClosesItAgain) {
+TEST_F(LevelPresses, EscapeOpensThePauseScreenAndClosesItAgain) {
   PressKey(Engine::KeyCode::Escape);
   EXPECT_TRUE(level.gameplay->IsGameplayPaused()) << "on the start screen";
   EXPECT_FALSE(Engine::Application::QuitRequested());
@@ -276,7 +276,7 @@ TEST_F(LevelPressTest, EscapeOpensThePauseScreenAndClosesItAgain) {
   EXPECT_TRUE(level.gameplay->IsGameplayPaused()) << "during the lift";
 }
 
-TEST_F(LevelPressTest, QuitAsksFirstAndEscapeTakesTheQuestionBack) {
+TEST_F(LevelPresses, QuitAsksFirstAndEscapeTakesTheQuestionBack) {
   PressKey(Engine::KeyCode::Escape);
   std::optional<Engine::Vector2> quit;
   ASSERT_TRUE(
@@ -300,7 +300,7 @@ TEST_F(LevelPressTest, QuitAsksFirstAndEscapeTakesTheQuestionBack) {
 
 // Going to the background (a lost focus, a minimised window) pauses; coming back does not
 // resume: the player does.
-TEST_F(LevelPressTest, LosingTheFocusPausesUntilThePlayerResumes) {
+TEST_F(LevelPresses, LosingTheFocusPausesUntilThePlayerResumes) {
   StartTimingBar();
   Engine::Application::SendApplicationPause(true);
   runner.Step();
@@ -324,11 +324,11 @@ struct BotCase {
   int32_t levelAfter;
 };
 
-class LevelBotTest : public LevelPlayTest, public ::testing::WithParamInterface<BotCase> {};
+class LevelBot : public LevelPlay, public ::testing::WithParamInterface<BotCase> {};
 
 // The bot plays through the same input path: the outcome it aims for, then the button that
 // leads on, which builds the level again from the saved progress.
-TEST_P(LevelBotTest, PlaysToItsOutcomeAndPressesOn) {
+TEST_P(LevelBot, PlaysToItsOutcomeAndPressesOn) {
   const BotCase& c = GetParam();
   Content::RegisterLevelScene({.autoplay = c.mode, .seed = 3},
                               [this](const Content::LevelSceneObjects& built) {
@@ -343,7 +343,7 @@ TEST_P(LevelBotTest, PlaysToItsOutcomeAndPressesOn) {
   EXPECT_EQ(level.gameplay->GameStatus(), Status::WaitingForStart);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LevelBotTest,
+INSTANTIATE_TEST_SUITE_P(Modes, LevelBot,
                          ::testing::Values(BotCase{Content::AutoplayMode::Win, Status::Victory, 1},
                                            BotCase{Content::AutoplayMode::Lose, Status::Defeat,
                                                    0}));

@@ -29,7 +29,7 @@ namespace {
 using Status = TheGame::GameplayManager::GameplayStatus;
 
 /// The shipped level scene, played headless through injected taps.
-class LevelSceneTest : public ::testing::Test {
+class LevelScene : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Content::Load(Content::DefaultFolder()));
@@ -98,7 +98,7 @@ class LevelSceneTest : public ::testing::Test {
 };
 
 // The road of one won level: walk, grip, timing bar, tapping bar, release, celebrate.
-TEST_F(LevelSceneTest, AWonLiftRunsItsEventsInOrderAndAdvancesTheProgress) {
+TEST_F(LevelScene, AWonLiftRunsItsEventsInOrderAndAdvancesTheProgress) {
   EXPECT_TRUE(runner.Log().Errors().empty()) << runner.Log().Errors().front();
   EXPECT_EQ(level.gameplay->GameStatus(), Status::WaitingForStart);
   const float startX = lifter->GetTransform()->Position().x;
@@ -137,7 +137,7 @@ TEST_F(LevelSceneTest, AWonLiftRunsItsEventsInOrderAndAdvancesTheProgress) {
   EXPECT_TRUE(runner.Log().Errors().empty()) << runner.Log().Errors().front();
 }
 
-TEST_F(LevelSceneTest, AnEdgeHitLosesTheCrowdIsUpsetAndTheLifterFallsAsARagdoll) {
+TEST_F(LevelScene, AnEdgeHitLosesTheCrowdIsUpsetAndTheLifterFallsAsARagdoll) {
   WalkAndHitTheTimingBarBetween(0.0f, 0.2f);
   ASSERT_TRUE(StepUntil([&] { return level.gameplay->GameStatus() == Status::Defeat; }, 60));
   runner.Step(30);
@@ -164,7 +164,7 @@ TEST_F(LevelSceneTest, AnEdgeHitLosesTheCrowdIsUpsetAndTheLifterFallsAsARagdoll)
   EXPECT_TRUE(runner.Log().Errors().empty()) << runner.Log().Errors().front();
 }
 
-TEST_F(LevelSceneTest, NotTappingTheTimingBarTimesOut) {
+TEST_F(LevelScene, NotTappingTheTimingBarTimesOut) {
   level.gameplay->SetGameStatus(Status::Walking);
   ASSERT_TRUE(StepUntil([&] { return level.gameplay->GameStatus() == Status::Defeat; }, 900));
   EXPECT_EQ(events, (std::vector<std::string>{"AlignBarbell", "ShowRoller"}));

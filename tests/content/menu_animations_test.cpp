@@ -28,7 +28,7 @@ struct Look {
   std::function<float(Engine::SceneObject*)> openness;
 };
 
-class MenuAnimationsTest : public ::testing::TestWithParam<Look> {
+class MenuAnimations : public ::testing::TestWithParam<Look> {
  protected:
   void SetUp() override {
     runner.CreateScene();
@@ -55,7 +55,7 @@ class MenuAnimationsTest : public ::testing::TestWithParam<Look> {
   MenuBase2* menu = nullptr;
 };
 
-TEST_P(MenuAnimationsTest, MenuOpenedWithItReachesOpenedAndClosedWithItReachesClosed) {
+TEST_P(MenuAnimations, MenuOpenedWithItReachesOpenedAndClosedWithItReachesClosed) {
   bool opened = false, closed = false;
   menu->OnOpenCompleted.AddListener([&] { opened = true; });
   menu->OnCloseCompleted.AddListener([&] { closed = true; });
@@ -75,7 +75,7 @@ TEST_P(MenuAnimationsTest, MenuOpenedWithItReachesOpenedAndClosedWithItReachesCl
   EXPECT_FLOAT_EQ(Openness(), 0);
 }
 
-TEST_P(MenuAnimationsTest, AnimatesWhileTheGameIsPaused) {
+TEST_P(MenuAnimations, AnimatesWhileTheGameIsPaused) {
   bool opened = false;
   menu->OnOpenCompleted.AddListener([&] { opened = true; });
   Engine::Time::SetTimeScale(0);
@@ -84,7 +84,7 @@ TEST_P(MenuAnimationsTest, AnimatesWhileTheGameIsPaused) {
   EXPECT_FLOAT_EQ(Openness(), 1);
 }
 
-TEST_P(MenuAnimationsTest, SceneLoadSnapsAClosedMenuToItsClosedLook) {
+TEST_P(MenuAnimations, SceneLoadSnapsAClosedMenuToItsClosedLook) {
   Engine::Application::ClearStartupHooksForTesting();
   MenuBase2::RegisterStartupHooks();
   Engine::Application::RunStartupHooks();
@@ -104,7 +104,7 @@ TEST_P(MenuAnimationsTest, SceneLoadSnapsAClosedMenuToItsClosedLook) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Looks, MenuAnimationsTest,
+    Looks, MenuAnimations,
     ::testing::Values(Look{"Fade", [] { return Content::MenuAnimations::CreateFade("Pause Fade"); },
                            [](Engine::SceneObject* o) {
                              return o->GetComponent<Engine::CanvasGroup>()->Alpha();

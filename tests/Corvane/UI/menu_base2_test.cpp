@@ -19,10 +19,9 @@
 
 namespace {
 
-using Corvane::UI::MenuBase2;
 using Entries = std::vector<std::string>;
-using MenuStates = MenuBase2::MenuStates;
-using CloseAction = MenuBase2::CloseAction;
+using MenuStates = Corvane::UI::MenuBase2::MenuStates;
+using CloseAction = Corvane::UI::MenuBase2::CloseAction;
 
 /// A menu controller as authored for the game: "Open" runs Closed → Opening (0.5 s) → Opened,
 /// "Close" runs Opened → Closing (0.5 s) → Closed. The clips move the menu's x (0 closed, 1 open).
@@ -54,20 +53,20 @@ Engine::AnimatorController* MenuController() {
   return controller;
 }
 
-class MenuBase2Test : public ::testing::Test {
+class MenuBase2 : public ::testing::Test {
  protected:
   void TearDown() override { Engine::Application::ClearStartupHooksForTesting(); }
 
   /// A menu with its animator on a new object, journalling its six events as "<name>.<event>".
-  MenuBase2* MakeMenu(const std::string& name, Engine::Transform* parent = nullptr) {
+  Corvane::UI::MenuBase2* MakeMenu(const std::string& name, Engine::Transform* parent = nullptr) {
     Engine::SceneObject* object = Engine::SceneObject::Create(name, parent);
     object->AddComponent<Engine::Animator>()->SetController(controller);
-    auto* menu = object->AddComponent<MenuBase2>();
+    auto* menu = object->AddComponent<Corvane::UI::MenuBase2>();
     Journal(menu, name);
     return menu;
   }
 
-  void Journal(MenuBase2* menu, const std::string& name) {
+  void Journal(Corvane::UI::MenuBase2* menu, const std::string& name) {
     menu->OnBeforeOpen.AddListener([this, name] { events.push_back(name + ".OnBeforeOpen"); });
     menu->OnOpenStarted.AddListener([this, name] { events.push_back(name + ".OnOpenStarted"); });
     menu->OnOpenCompleted.AddListener(
@@ -78,14 +77,14 @@ class MenuBase2Test : public ::testing::Test {
         [this, name] { events.push_back(name + ".OnCloseCompleted"); });
   }
 
-  static Engine::Animator* AnimatorOf(MenuBase2* menu) {
+  static Engine::Animator* AnimatorOf(Corvane::UI::MenuBase2* menu) {
     return menu->GetComponent<Engine::Animator>();
   }
-  static Engine::AnimatorStateInfo StateOf(MenuBase2* menu) {
+  static Engine::AnimatorStateInfo StateOf(Corvane::UI::MenuBase2* menu) {
     return AnimatorOf(menu)->GetCurrentAnimatorStateInfo(0);
   }
   /// Stands at the end of `state`.
-  static bool AtEndOf(MenuBase2* menu, const char* state) {
+  static bool AtEndOf(Corvane::UI::MenuBase2* menu, const char* state) {
     return StateOf(menu).IsName(state) && StateOf(menu).normalizedTime >= 1;
   }
 
@@ -102,8 +101,8 @@ class MenuBase2Test : public ::testing::Test {
 
 // ---------------------------------------------------------------- plain use
 
-TEST_F(MenuBase2Test, OpenPlaysTheOpeningAndCompletesInTheOpenedState) {
-  MenuBase2* pause = MakeMenu("Pause");
+TEST_F(MenuBase2, OpenPlaysTheOpeningAndCompletesInTheOpenedState) {
+  Corvane::UI::MenuBase2* pause = MakeMenu("Pause");
   EXPECT_EQ(pause->CurrentState(), MenuStates::Closed);
   EXPECT_EQ(AnimatorOf(pause)->UpdateMode(), Engine::AnimatorUpdateMode::UnscaledTime);
   EXPECT_TRUE(AnimatorOf(pause)->KeepStateOnDisable());
@@ -111,7 +110,7 @@ TEST_F(MenuBase2Test, OpenPlaysTheOpeningAndCompletesInTheOpenedState) {
   pause->Open();
   EXPECT_EQ(events, (Entries{"Pause.OnBeforeOpen", "Pause.OnOpenStarted"})) << "inside the call";
   EXPECT_EQ(pause->CurrentState(), MenuStates::Opened);
-  EXPECT_EQ(MenuBase2::OpenedMenus(), std::vector<MenuBase2*>{pause});
+  EXPECT_EQ(Corvane::UI::MenuBase2::OpenedMenus(), std::vector<Corvane::UI::MenuBase2*>{pause});
   EXPECT_TRUE(AnimatorOf(pause)->IsTriggerSet("Open"));
 
   // Closed → Opening (frame 1) → Opened (frame 3); the routine sees it in the next frame.
@@ -124,15 +123,15 @@ TEST_F(MenuBase2Test, OpenPlaysTheOpeningAndCompletesInTheOpenedState) {
 
   pause->Close();
   EXPECT_EQ(events.back(), "Pause.OnCloseStarted");
-  EXPECT_TRUE(MenuBase2::OpenedMenus().empty());
+  EXPECT_TRUE(Corvane::UI::MenuBase2::OpenedMenus().empty());
   Step(4);
   EXPECT_EQ(events.back(), "Pause.OnCloseCompleted");
   EXPECT_FALSE(pause->GetSceneObject()->ActiveSelf()) << "WhenClosed is Disable";
   EXPECT_EQ(pause->GetTransform()->LocalPosition().x, 0);
 }
 
-TEST_F(MenuBase2Test, OpeningAnOpenMenuOrClosingAClosedOneDoesNothing) {
-  MenuBase2* pause = MakeMenu("Pause");
+TEST_F(MenuBase2, OpeningAnOpenMenuOrClosingAClosedOneDoesNothing) {
+  Corvane::UI::MenuBase2* pause = MakeMenu("Pause");
   pause->Close();
   pause->Close(false);
   EXPECT_TRUE(events.empty());
@@ -147,8 +146,8 @@ TEST_F(MenuBase2Test, OpeningAnOpenMenuOrClosingAClosedOneDoesNothing) {
             (Entries{"Pause.OnBeforeClose", "Pause.OnCloseStarted", "Pause.OnCloseCompleted"}));
 }
 
-TEST_F(MenuBase2Test, SwitchUsesTheMenusOwnAnimationFlags) {
-  MenuBase2* pause = MakeMenu("Pause");
+TEST_F(MenuBase2, SwitchUsesTheMenusOwnAnimationFlags) {
+  Corvane::UI::MenuBase2* pause = MakeMenu("Pause");
   pause->NeedOpenAnimation = false;
   pause->Switch();
   EXPECT_EQ(events.back(), "Pause.OnOpenCompleted") << "opened without animation, at once";
@@ -160,8 +159,8 @@ TEST_F(MenuBase2Test, SwitchUsesTheMenusOwnAnimationFlags) {
 
 // ---------------------------------------------------------------- reversals
 
-TEST_F(MenuBase2Test, OpenAndCloseInTheSameFrameAbandonTheOpening) {
-  MenuBase2* pause = MakeMenu("Pause");
+TEST_F(MenuBase2, OpenAndCloseInTheSameFrameAbandonTheOpening) {
+  Corvane::UI::MenuBase2* pause = MakeMenu("Pause");
   pause->Open(true);
   EXPECT_EQ(events, (Entries{"Pause.OnBeforeOpen", "Pause.OnOpenStarted"}));
   pause->Close(true);
@@ -176,8 +175,8 @@ TEST_F(MenuBase2Test, OpenAndCloseInTheSameFrameAbandonTheOpening) {
   EXPECT_TRUE(StateOf(pause).IsName("Closed"));
 }
 
-TEST_F(MenuBase2Test, CloseDuringTheOpeningAnimationFinishesClosed) {
-  MenuBase2* pause = MakeMenu("Pause");
+TEST_F(MenuBase2, CloseDuringTheOpeningAnimationFinishesClosed) {
+  Corvane::UI::MenuBase2* pause = MakeMenu("Pause");
   pause->Open();
   Step(2);
   ASSERT_TRUE(StateOf(pause).IsName("Opening"));
@@ -189,29 +188,30 @@ TEST_F(MenuBase2Test, CloseDuringTheOpeningAnimationFinishesClosed) {
   EXPECT_FALSE(pause->GetSceneObject()->ActiveSelf());
 }
 
-TEST_F(MenuBase2Test, ListenerThatReversesTheMenuHasTheLastWord) {
-  MenuBase2* pause = MakeMenu("Pause");
+TEST_F(MenuBase2, ListenerThatReversesTheMenuHasTheLastWord) {
+  Corvane::UI::MenuBase2* pause = MakeMenu("Pause");
   pause->OnOpenStarted.AddListener([pause] { pause->Close(false); });
   pause->Open(true);
   EXPECT_EQ(pause->CurrentState(), MenuStates::Closed);
   EXPECT_FALSE(AnimatorOf(pause)->IsTriggerSet("Open")) << "the abandoned opening sets nothing";
   EXPECT_FALSE(pause->GetSceneObject()->ActiveSelf());
 
-  MenuBase2* shop = MakeMenu("Shop");
+  Corvane::UI::MenuBase2* shop = MakeMenu("Shop");
   shop->WhenClosed = CloseAction::Destroy;
   shop->OnCloseCompleted.AddListener([shop] { shop->Open(false); });
   shop->Open(false);
   shop->Close(false);
   Step();
-  ASSERT_NE(Engine::Ref<MenuBase2>(shop), nullptr) << "reopened: not destroyed under it";
+  ASSERT_NE(Engine::Ref<Corvane::UI::MenuBase2>(shop), nullptr)
+      << "reopened: not destroyed under it";
   EXPECT_EQ(shop->CurrentState(), MenuStates::Opened);
   EXPECT_TRUE(shop->GetSceneObject()->ActiveSelf());
 }
 
-TEST_F(MenuBase2Test, MenuBelowAnInactiveParentOpensAndClosesAtOnce) {
+TEST_F(MenuBase2, MenuBelowAnInactiveParentOpensAndClosesAtOnce) {
   Engine::SceneObject* canvas = Engine::SceneObject::Create("Canvas");
   canvas->SetActive(false);
-  MenuBase2* pause = MakeMenu("Pause", canvas->GetTransform());
+  Corvane::UI::MenuBase2* pause = MakeMenu("Pause", canvas->GetTransform());
   pause->OpenStartDelay = 1;
   pause->Open();
   EXPECT_EQ(events,
@@ -228,9 +228,9 @@ TEST_F(MenuBase2Test, MenuBelowAnInactiveParentOpensAndClosesAtOnce) {
 
 // ---------------------------------------------------------------- settings and clocks
 
-TEST_F(MenuBase2Test, WithAnimMenusOffADelayedAnimatedOpenCompletesAtOnce) {
+TEST_F(MenuBase2, WithAnimMenusOffADelayedAnimatedOpenCompletesAtOnce) {
   settings->SetAnimMenus(false);
-  MenuBase2* pause = MakeMenu("Pause");
+  Corvane::UI::MenuBase2* pause = MakeMenu("Pause");
   pause->OpenStartDelay = 2;
   pause->Open(true);
   EXPECT_EQ(events,
@@ -239,8 +239,8 @@ TEST_F(MenuBase2Test, WithAnimMenusOffADelayedAnimatedOpenCompletesAtOnce) {
   EXPECT_FALSE(AnimatorOf(pause)->IsTriggerSet("Open"));
 }
 
-TEST_F(MenuBase2Test, StartDelayCountsScaledTimeWhileTheAnimatorRunsUnscaled) {
-  MenuBase2* pause = MakeMenu("Pause");
+TEST_F(MenuBase2, StartDelayCountsScaledTimeWhileTheAnimatorRunsUnscaled) {
+  Corvane::UI::MenuBase2* pause = MakeMenu("Pause");
   pause->OpenStartDelay = 0.5f;
   Engine::Time::SetTimeScale(0.5f);  // 0.125 s of game time a frame
   pause->Open();
@@ -254,9 +254,9 @@ TEST_F(MenuBase2Test, StartDelayCountsScaledTimeWhileTheAnimatorRunsUnscaled) {
   EXPECT_EQ(events.back(), "Pause.OnOpenCompleted");
 }
 
-TEST_F(MenuBase2Test, PausedGameStillAnimatesMenusButHoldsTheirDelays) {
-  MenuBase2* pause = MakeMenu("Pause");
-  MenuBase2* hint = MakeMenu("Hint");
+TEST_F(MenuBase2, PausedGameStillAnimatesMenusButHoldsTheirDelays) {
+  Corvane::UI::MenuBase2* pause = MakeMenu("Pause");
+  Corvane::UI::MenuBase2* hint = MakeMenu("Hint");
   hint->OpenStartDelay = 0.25f;
   Engine::Time::SetTimeScale(0);
   pause->Open();
@@ -269,21 +269,21 @@ TEST_F(MenuBase2Test, PausedGameStillAnimatesMenusButHoldsTheirDelays) {
 
 // ---------------------------------------------------------------- the opened list
 
-TEST_F(MenuBase2Test, CloseAllClosesEveryOpenMenuOldestFirstEachByItsOwnFlags) {
-  MenuBase2::CloseAll();
+TEST_F(MenuBase2, CloseAllClosesEveryOpenMenuOldestFirstEachByItsOwnFlags) {
+  Corvane::UI::MenuBase2::CloseAll();
   EXPECT_TRUE(events.empty());
 
-  MenuBase2* a = MakeMenu("A");
-  MenuBase2* b = MakeMenu("B");
-  MenuBase2* c = MakeMenu("C");
+  Corvane::UI::MenuBase2* a = MakeMenu("A");
+  Corvane::UI::MenuBase2* b = MakeMenu("B");
+  Corvane::UI::MenuBase2* c = MakeMenu("C");
   c->Open(false);
   a->Open(false);
   b->Open(false);
-  EXPECT_EQ(MenuBase2::OpenedMenus(), (std::vector<MenuBase2*>{c, a, b}));
+  EXPECT_EQ(Corvane::UI::MenuBase2::OpenedMenus(), (std::vector<Corvane::UI::MenuBase2*>{c, a, b}));
   a->NeedCloseAnimation = false;
   events.clear();
-  MenuBase2::CloseAll();
-  EXPECT_TRUE(MenuBase2::OpenedMenus().empty());
+  Corvane::UI::MenuBase2::CloseAll();
+  EXPECT_TRUE(Corvane::UI::MenuBase2::OpenedMenus().empty());
   EXPECT_EQ(events,
             (Entries{"C.OnBeforeClose", "C.OnCloseStarted", "A.OnBeforeClose", "A.OnCloseStarted",
                      "A.OnCloseCompleted", "B.OnBeforeClose", "B.OnCloseStarted"}));
@@ -293,20 +293,20 @@ TEST_F(MenuBase2Test, CloseAllClosesEveryOpenMenuOldestFirstEachByItsOwnFlags) {
   EXPECT_FALSE(b->GetSceneObject()->ActiveSelf());
 }
 
-TEST_F(MenuBase2Test, DestroyedMenuLeavesTheOpenedList) {
-  MenuBase2* a = MakeMenu("A");
+TEST_F(MenuBase2, DestroyedMenuLeavesTheOpenedList) {
+  Corvane::UI::MenuBase2* a = MakeMenu("A");
   a->Open(false);
   Engine::Destroy(a->GetSceneObject());
   Step();
-  EXPECT_TRUE(MenuBase2::OpenedMenus().empty());
+  EXPECT_TRUE(Corvane::UI::MenuBase2::OpenedMenus().empty());
 }
 
-TEST_F(MenuBase2Test, CopyOfAnOpenMenuStartsClosed) {
-  MenuBase2* a = MakeMenu("A");
+TEST_F(MenuBase2, CopyOfAnOpenMenuStartsClosed) {
+  Corvane::UI::MenuBase2* a = MakeMenu("A");
   a->Open(false);
-  MenuBase2* copy = Engine::Instantiate(*a);
+  Corvane::UI::MenuBase2* copy = Engine::Instantiate(*a);
   EXPECT_EQ(copy->CurrentState(), MenuStates::Closed);
-  EXPECT_EQ(MenuBase2::OpenedMenus(), std::vector<MenuBase2*>{a});
+  EXPECT_EQ(Corvane::UI::MenuBase2::OpenedMenus(), std::vector<Corvane::UI::MenuBase2*>{a});
   EXPECT_EQ(copy->OpenAnimTrigger, "Open");
 }
 
@@ -318,11 +318,11 @@ struct ResetCase {
   bool startActive;
 };
 
-class MenuBase2SceneLoad : public MenuBase2Test {
+class MenuBase2SceneLoad : public MenuBase2 {
  protected:
   void SetUp() override {
     Engine::Application::ClearStartupHooksForTesting();
-    MenuBase2::RegisterStartupHooks();
+    Corvane::UI::MenuBase2::RegisterStartupHooks();
     Engine::Application::RunStartupHooks();
   }
 
@@ -336,8 +336,8 @@ class MenuBase2SceneLoad : public MenuBase2Test {
 };
 
 TEST_F(MenuBase2SceneLoad, EveryMenuIsSnappedIntoItsInitialStateWithoutEvents) {
-  MenuBase2 *opened = nullptr, *hidden = nullptr, *disabled = nullptr, *destroyed = nullptr,
-            *kept = nullptr;
+  Corvane::UI::MenuBase2 *opened = nullptr, *hidden = nullptr, *disabled = nullptr,
+                         *destroyed = nullptr, *kept = nullptr;
   Load("Title", [&](Engine::Transform* canvas) {
     opened = MakeMenu("Title", canvas);
     opened->InitialState = MenuStates::Opened;
@@ -351,12 +351,13 @@ TEST_F(MenuBase2SceneLoad, EveryMenuIsSnappedIntoItsInitialStateWithoutEvents) {
     kept->WhenClosed = CloseAction::DoNothing;
   });
   EXPECT_TRUE(events.empty());
-  for (MenuBase2* menu : {opened, hidden}) {
+  for (Corvane::UI::MenuBase2* menu : {opened, hidden}) {
     EXPECT_TRUE(menu->GetSceneObject()->ActiveSelf()) << menu->Name();
     EXPECT_TRUE(AtEndOf(menu, "Opened")) << menu->Name();
   }
-  EXPECT_EQ(MenuBase2::OpenedMenus(), (std::vector<MenuBase2*>{opened, hidden}));
-  for (MenuBase2* menu : {disabled, destroyed, kept}) {
+  EXPECT_EQ(Corvane::UI::MenuBase2::OpenedMenus(),
+            (std::vector<Corvane::UI::MenuBase2*>{opened, hidden}));
+  for (Corvane::UI::MenuBase2* menu : {disabled, destroyed, kept}) {
     EXPECT_EQ(menu->CurrentState(), MenuStates::Closed);
     EXPECT_TRUE(AtEndOf(menu, "Closed")) << menu->Name();
   }
@@ -368,7 +369,7 @@ TEST_F(MenuBase2SceneLoad, EveryMenuIsSnappedIntoItsInitialStateWithoutEvents) {
 }
 
 TEST_F(MenuBase2SceneLoad, ClosingResetLeavesAnInactiveAnimatorAloneAndStillAppliesWhenClosed) {
-  MenuBase2 *asleep = nullptr, *stopped = nullptr;
+  Corvane::UI::MenuBase2 *asleep = nullptr, *stopped = nullptr;
   Load("Title", [&](Engine::Transform* canvas) {
     asleep = MakeMenu("Asleep", canvas);
     asleep->WhenClosed = CloseAction::Destroy;
@@ -386,10 +387,10 @@ TEST_F(MenuBase2SceneLoad, ClosingResetLeavesAnInactiveAnimatorAloneAndStillAppl
 }
 
 TEST_F(MenuBase2SceneLoad, AdditiveLoadResetsOnlyTheNewScenesMenus) {
-  MenuBase2* first = nullptr;
+  Corvane::UI::MenuBase2* first = nullptr;
   Load("Game", [&](Engine::Transform* canvas) { first = MakeMenu("Hud", canvas); });
   first->Open(false);
-  MenuBase2* added = nullptr;
+  Corvane::UI::MenuBase2* added = nullptr;
   Load(
       "Popups",
       [&](Engine::Transform* canvas) {
@@ -398,14 +399,16 @@ TEST_F(MenuBase2SceneLoad, AdditiveLoadResetsOnlyTheNewScenesMenus) {
       },
       Engine::LoadSceneMode::Additive);
   EXPECT_EQ(first->CurrentState(), MenuStates::Opened);
-  EXPECT_EQ(MenuBase2::OpenedMenus(), (std::vector<MenuBase2*>{first, added}));
+  EXPECT_EQ(Corvane::UI::MenuBase2::OpenedMenus(),
+            (std::vector<Corvane::UI::MenuBase2*>{first, added}));
 
   Load("Game2", [](Engine::Transform*) {});
-  EXPECT_TRUE(MenuBase2::OpenedMenus().empty()) << "unloaded menus leave by their destruction";
+  EXPECT_TRUE(Corvane::UI::MenuBase2::OpenedMenus().empty())
+      << "unloaded menus leave by their destruction";
 }
 
-TEST_F(MenuBase2Test, CloseActionThatIsNoMemberThrowsAfterTheCompletionEvent) {
-  MenuBase2* odd = MakeMenu("Odd");
+TEST_F(MenuBase2, CloseActionThatIsNoMemberThrowsAfterTheCompletionEvent) {
+  Corvane::UI::MenuBase2* odd = MakeMenu("Odd");
   odd->Open(false);
   odd->WhenClosed = static_cast<CloseAction>(5);
   events.clear();
@@ -416,8 +419,8 @@ TEST_F(MenuBase2Test, CloseActionThatIsNoMemberThrowsAfterTheCompletionEvent) {
 
 // ---------------------------------------------------------------- odds and ends
 
-TEST_F(MenuBase2Test, DeselectAllSelectablesClearsTheCurrentSelection) {
-  MenuBase2* pause = MakeMenu("Pause");
+TEST_F(MenuBase2, DeselectAllSelectablesClearsTheCurrentSelection) {
+  Corvane::UI::MenuBase2* pause = MakeMenu("Pause");
   pause->DeselectAllSelectables();  // no event system: nothing to do
 
   auto* system = Engine::SceneObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
@@ -427,8 +430,8 @@ TEST_F(MenuBase2Test, DeselectAllSelectablesClearsTheCurrentSelection) {
   EXPECT_EQ(system->CurrentSelectedGameObject(), nullptr);
 }
 
-TEST_F(MenuBase2Test, MenuWithoutAnAnimatorSaysSoAndOpensWithoutAnimation) {
-  auto* bare = Engine::SceneObject::Create("Bare")->AddComponent<MenuBase2>();
+TEST_F(MenuBase2, MenuWithoutAnAnimatorSaysSoAndOpensWithoutAnimation) {
+  auto* bare = Engine::SceneObject::Create("Bare")->AddComponent<Corvane::UI::MenuBase2>();
   Journal(bare, "Bare");
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "has no Animator"));
   bare->Open();

@@ -19,14 +19,13 @@ namespace {
 
 using Corvane::ComponentSearchRule;
 using Corvane::UI::MenuBase2;
-using Corvane::UI::MenuFinder;
 using Condition = ComponentSearchRule::SearchCondition;
 using Type = ComponentSearchRule::SearchType;
 using MenuStates = MenuBase2::MenuStates;
 
 /// Three menus without animators (they open and close at once): "Settings" (inactive), a shop
 /// of its own class and a "Rate Us" pop-up tagged "Popup".
-class MenuFinderTest : public ::testing::Test {
+class MenuFinder : public ::testing::Test {
  protected:
   void SetUp() override {
     runner.CreateScene();
@@ -42,10 +41,10 @@ class MenuFinderTest : public ::testing::Test {
   }
 
   /// A finder on an inactive object, so that its rule can be set before it is enabled.
-  MenuFinder* MakeFinder(ComponentSearchRule rule, MenuBase2* preset = nullptr) {
+  Corvane::UI::MenuFinder* MakeFinder(ComponentSearchRule rule, MenuBase2* preset = nullptr) {
     Engine::SceneObject* object = Engine::SceneObject::Create("Button");
     object->SetActive(false);
-    auto* finder = object->AddComponent<MenuFinder>();
+    auto* finder = object->AddComponent<Corvane::UI::MenuFinder>();
     finder->FindBy = std::move(rule);
     finder->Menu = preset;
     object->SetActive(true);
@@ -61,8 +60,8 @@ class MenuFinderTest : public ::testing::Test {
   MenuBase2* popup = nullptr;
 };
 
-TEST_F(MenuFinderTest, FindsItsMenuWhenEnabledAndForwardsTheOperations) {
-  MenuFinder* finder = MakeFinder({"settings", Condition::Equals, Type::ByObjectName});
+TEST_F(MenuFinder, FindsItsMenuWhenEnabledAndForwardsTheOperations) {
+  Corvane::UI::MenuFinder* finder = MakeFinder({"settings", Condition::Equals, Type::ByObjectName});
   ASSERT_EQ(finder->Menu.Get(), settingsMenu) << "found although inactive";
   finder->Open();
   EXPECT_EQ(settingsMenu->CurrentState(), MenuStates::Opened);
@@ -83,11 +82,10 @@ struct FindCase {
   const char* expected;
 };
 
-class MenuFinderBySearchType : public MenuFinderTest,
-                               public ::testing::WithParamInterface<FindCase> {};
+class MenuFinderBySearchType : public MenuFinder, public ::testing::WithParamInterface<FindCase> {};
 
 TEST_P(MenuFinderBySearchType, FindsTheMenuTheRuleAccepts) {
-  MenuFinder* finder = MakeFinder(GetParam().rule);
+  Corvane::UI::MenuFinder* finder = MakeFinder(GetParam().rule);
   ASSERT_NE(finder->Menu.Get(), nullptr);
   EXPECT_EQ(finder->Menu->Name(), GetParam().expected);
 }
@@ -98,8 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{{"POPUP", Condition::Equals, Type::ByObjectTag}, "Rate Us"},
                       FindCase{{"ShopMenu", Condition::Equals, Type::ByClassName}, "Store"}));
 
-TEST_F(MenuFinderTest, RuleThatMatchesNothingLeavesEveryOperationIdle) {
-  MenuFinder* finder = MakeFinder({"Inventory", Condition::Equals, Type::ByObjectName});
+TEST_F(MenuFinder, RuleThatMatchesNothingLeavesEveryOperationIdle) {
+  Corvane::UI::MenuFinder* finder =
+      MakeFinder({"Inventory", Condition::Equals, Type::ByObjectName});
   EXPECT_EQ(finder->Menu.Get(), nullptr);
   finder->Open();
   finder->Open(true);
@@ -111,11 +110,12 @@ TEST_F(MenuFinderTest, RuleThatMatchesNothingLeavesEveryOperationIdle) {
   EXPECT_TRUE(MenuBase2::OpenedMenus().empty());
 }
 
-TEST_F(MenuFinderTest, MenuSetInTheEditorOrFoundOnceIsNeverSearchedAgain) {
-  MenuFinder* preset = MakeFinder({"Store", Condition::Equals, Type::ByObjectName}, popup);
+TEST_F(MenuFinder, MenuSetInTheEditorOrFoundOnceIsNeverSearchedAgain) {
+  Corvane::UI::MenuFinder* preset =
+      MakeFinder({"Store", Condition::Equals, Type::ByObjectName}, popup);
   EXPECT_EQ(preset->Menu.Get(), popup);
 
-  MenuFinder* finder = MakeFinder({"Store", Condition::Equals, Type::ByObjectName});
+  Corvane::UI::MenuFinder* finder = MakeFinder({"Store", Condition::Equals, Type::ByObjectName});
   ASSERT_EQ(finder->Menu.Get(), shop);
   finder->SetEnabled(false);
   finder->FindBy.Value = "Rate Us";

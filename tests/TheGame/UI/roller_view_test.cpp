@@ -15,9 +15,9 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class RollerViewTest : public ::testing::Test {
+class RollerView : public ::testing::Test {
  protected:
-  RollerViewTest() {
+  RollerView() {
     runner.CreateScene();
     roller = Engine::SceneObject::Create("Roller")->AddComponent<TheGame::Roller>();
     Engine::SceneObject* bar = Engine::SceneObject::Create("Roller bar");
@@ -42,7 +42,7 @@ class RollerViewTest : public ::testing::Test {
 };
 
 // The plain use: the marker follows the sweep along the bar and the text counts the time down.
-TEST_F(RollerViewTest, MarkerFollowsTheValueAndTheTextShowsTheTimeLeft) {
+TEST_F(RollerView, MarkerFollowsTheValueAndTheTextShowsTheTimeLeft) {
   roller->FailingTimer.Duration = 3.0f;
   roller->Speed = 0.5f;
   runner.Step(1, 0.5f);
@@ -56,7 +56,7 @@ TEST_F(RollerViewTest, MarkerFollowsTheValueAndTheTextShowsTheTimeLeft) {
   EXPECT_EQ(text->Text(), "2:50");
 }
 
-TEST_F(RollerViewTest, TextShowsTheFailingTimersRemainingTime) {
+TEST_F(RollerView, TextShowsTheFailingTimersRemainingTime) {
   struct Case {
     const char* what;
     float duration;
@@ -88,7 +88,7 @@ TEST_F(RollerViewTest, TextShowsTheFailingTimersRemainingTime) {
   }
 }
 
-TEST_F(RollerViewTest, MarkerSpansTheOffsetsFromEndToEnd) {
+TEST_F(RollerView, MarkerSpansTheOffsetsFromEndToEnd) {
   struct Case {
     float start, finish;
     float x;  // after the roller reached 1
@@ -107,7 +107,7 @@ TEST_F(RollerViewTest, MarkerSpansTheOffsetsFromEndToEnd) {
   }
 }
 
-TEST_F(RollerViewTest, ViewWithoutItsRollerLogsAndTheFrameGoesOn) {
+TEST_F(RollerView, ViewWithoutItsRollerLogsAndTheFrameGoesOn) {
   view->PlayerRoller = nullptr;
   runner.Step(1, 0.5f);
   ASSERT_EQ(runner.Log().Errors().size(), 1u);

@@ -13,9 +13,9 @@
 
 namespace {
 
-class TapperViewTest : public ::testing::Test {
+class TapperView : public ::testing::Test {
  protected:
-  TapperViewTest() {
+  TapperView() {
     runner.CreateScene();
     tapper = Engine::SceneObject::Create("Tapper")->AddComponent<TheGame::Tapper>();
     tapper->CharacterAnimator =
@@ -45,7 +45,7 @@ class TapperViewTest : public ::testing::Test {
 };
 
 // The plain use: each frame the two sliders show the running tapper's value and target.
-TEST_F(TapperViewTest, SlidersFollowTheValueAndTheTargetEveryFrame) {
+TEST_F(TapperView, SlidersFollowTheValueAndTheTargetEveryFrame) {
   Place(0.5f);
   tapper->SetSpeed(1.0f);
   tapper->DecreaseStartDelay = 100.0f;
@@ -59,7 +59,7 @@ TEST_F(TapperViewTest, SlidersFollowTheValueAndTheTargetEveryFrame) {
   EXPECT_EQ(valueSlider->Value(), 0.75f);
 }
 
-TEST_F(TapperViewTest, TargetAboveTheTopShowsAsAFullSlider) {
+TEST_F(TapperView, TargetAboveTheTopShowsAsAFullSlider) {
   Place(0.25f);
   tapper->TargetValue = 1.5f;
   runner.Step(1, 0.125f);

@@ -70,7 +70,7 @@ class StateJournal : public Engine::StateMachineBehaviour {
   test::Journal* journal_;
 };
 
-class AnimatorTest : public ::testing::Test {
+class Animator : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   Engine::AnimatorController* controller =
@@ -122,7 +122,7 @@ class AnimatorTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- plain use
 
-TEST_F(AnimatorTest, PlaysTheDefaultStatesClipOnTheBonesFoundByPath) {
+TEST_F(Animator, PlaysTheDefaultStatesClipOnTheBonesFoundByPath) {
   Engine::AnimationClip* lift = Slide("Lift Bar", 0, 2, /*length=*/2);
   lift->SetCurve("Body", AnimatedProperty::LocalRotationZ,
                  Engine::AnimationCurve::Linear(0, 0, 2, 90));
@@ -149,7 +149,7 @@ TEST_F(AnimatorTest, PlaysTheDefaultStatesClipOnTheBonesFoundByPath) {
 
 // ---------------------------------------------------------------- parameters
 
-TEST_F(AnimatorTest, ParametersStartAtTheControllersDefaultsAndTakeNewValues) {
+TEST_F(Animator, ParametersStartAtTheControllersDefaultsAndTakeNewValues) {
   EXPECT_EQ(animator->GetFloat("Lift"), 0.25f);
   EXPECT_EQ(animator->GetInteger("Variant"), 2);
   EXPECT_TRUE(animator->GetBool("Upset"));
@@ -165,7 +165,7 @@ TEST_F(AnimatorTest, ParametersStartAtTheControllersDefaultsAndTakeNewValues) {
   EXPECT_FALSE(animator->IsTriggerSet("Open"));
 }
 
-TEST_F(AnimatorTest, UnknownOrMistypedParametersAreWarnedAboutAndIgnored) {
+TEST_F(Animator, UnknownOrMistypedParametersAreWarnedAboutAndIgnored) {
   animator->SetFloat("Missing", 1);
   animator->SetInteger("Lift", 3);
   EXPECT_EQ(animator->GetFloat("Lift"), 0.25f);
@@ -174,7 +174,7 @@ TEST_F(AnimatorTest, UnknownOrMistypedParametersAreWarnedAboutAndIgnored) {
   EXPECT_FALSE(animator->HasParameter("Missing"));
 }
 
-TEST_F(AnimatorTest, SwappingTheControllerStartsItsParametersAfresh) {
+TEST_F(Animator, SwappingTheControllerStartsItsParametersAfresh) {
   animator->SetFloat("Lift", 0.9f);
   auto* other = Engine::AssetDatabase::Create<Engine::AnimatorController>("Spectator");
   other->Parameters = {{"IdleVariant", AnimatorControllerParameterType::Int, 0, 0, false}};
@@ -187,7 +187,7 @@ TEST_F(AnimatorTest, SwappingTheControllerStartsItsParametersAfresh) {
 
 // ---------------------------------------------------------------- transitions
 
-TEST_F(AnimatorTest, TriggerStartsACrossFadeWhosePoseIsTheBlendAndIsConsumedByIt) {
+TEST_F(Animator, TriggerStartsACrossFadeWhosePoseIsTheBlendAndIsConsumedByIt) {
   Engine::AnimationClip* rest = Hold("Rest", 0);
   rest->SetCurve("Body", AnimatedProperty::LocalPositionY, Engine::AnimationCurve::Constant(4));
   Base().AddState("Idle", rest);
@@ -224,7 +224,7 @@ TEST_F(AnimatorTest, TriggerStartsACrossFadeWhosePoseIsTheBlendAndIsConsumedByIt
   EXPECT_TRUE(Current().IsName("Lift"));
 }
 
-TEST_F(AnimatorTest, CrossFadeBlendsEachStateAtItsOwnTime) {
+TEST_F(Animator, CrossFadeBlendsEachStateAtItsOwnTime) {
   Base().AddState("Idle", Slide("Sway", 0, 4, 4));
   Base().AddState("Lift", Slide("Press", 10, 14, 4));
   Base()
@@ -246,7 +246,7 @@ struct ExitCase {
   int expectedFrame;     // the frame (of 0.25 s, one-second clip) the cut happens in
 };
 
-class AnimatorExitTime : public AnimatorTest, public ::testing::WithParamInterface<ExitCase> {};
+class AnimatorExitTime : public Animator, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(AnimatorExitTime, TransitionWaitsForTheExitTime) {
   const ExitCase& c = GetParam();
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"looping, condition in time", true, 0.5f, 1, 2}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-TEST_F(AnimatorTest, AnyStateTransitionLeavesWhateverStateAndMayRestartItsTarget) {
+TEST_F(Animator, AnyStateTransitionLeavesWhateverStateAndMayRestartItsTarget) {
   Base().AddState("Idle", Hold("Rest", 0));
   Base().AddState("Lift", Slide("Press", 0, 4, 4));
   Base()
@@ -322,7 +322,7 @@ struct EventCase {
   Entries expected;  // per frame, the events joined by ", "
 };
 
-class AnimatorEvents : public AnimatorTest, public ::testing::WithParamInterface<EventCase> {};
+class AnimatorEvents : public Animator, public ::testing::WithParamInterface<EventCase> {};
 
 TEST_P(AnimatorEvents, FireOnceEachTimeThePlayingTimePassesThem) {
   const EventCase& c = GetParam();
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Lifter Step, Lifter Step"}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-TEST_F(AnimatorTest, EventsGoToEveryEnabledComponentAndAnUnhandledOneIsWarnedAboutOnce) {
+TEST_F(Animator, EventsGoToEveryEnabledComponentAndAnUnhandledOneIsWarnedAboutOnce) {
   test::Journal journal;
   animator->GetSceneObject()->AddComponent<EventReceiver>(&journal);
   animator->GetSceneObject()->AddComponent<EventReceiver>(&journal)->SetEnabled(false);
@@ -392,7 +392,7 @@ TEST_F(AnimatorTest, EventsGoToEveryEnabledComponentAndAnUnhandledOneIsWarnedAbo
   EXPECT_EQ(warnings, 1);
 }
 
-TEST_F(AnimatorTest, AnimatorsRunInSceneOrder) {
+TEST_F(Animator, AnimatorsRunInSceneOrder) {
   test::Journal journal;
   SceneObject* parent = SceneObject::Create("Parent");
   SceneObject* child = SceneObject::Create("Child", parent->GetTransform());
@@ -410,7 +410,7 @@ TEST_F(AnimatorTest, AnimatorsRunInSceneOrder) {
 
 // ---------------------------------------------------------------- motions and layers
 
-TEST_F(AnimatorTest, BlendTreeMixesTheClipsAroundTheParameterValue) {
+TEST_F(Animator, BlendTreeMixesTheClipsAroundTheParameterValue) {
   Engine::AnimatorState& walk = Base().AddState("Idle");
   walk.blendTree.blendParameter = "Lift";
   walk.blendTree.AddChild(Slide("High", 2, 2, /*length=*/2), 1).AddChild(Hold("Low", 0), 0);
@@ -426,7 +426,7 @@ TEST_F(AnimatorTest, BlendTreeMixesTheClipsAroundTheParameterValue) {
   EXPECT_FLOAT_EQ(Current().length, 1.5f) << "the lengths blend as the clips do";
 }
 
-TEST_F(AnimatorTest, BlendTreeRaisesTheEventsOfItsHeaviestClipOnly) {
+TEST_F(Animator, BlendTreeRaisesTheEventsOfItsHeaviestClipOnly) {
   test::Journal journal;
   animator->GetSceneObject()->AddComponent<EventReceiver>(&journal);
   Engine::AnimationClip* low = Slide("Low", 0, 0, 1, /*loop=*/true);
@@ -443,7 +443,7 @@ TEST_F(AnimatorTest, BlendTreeRaisesTheEventsOfItsHeaviestClipOnly) {
   EXPECT_EQ(journal.Entries(), (Entries{"Lifter Say high", "Lifter Say low"}));
 }
 
-TEST_F(AnimatorTest, SpeedItsParameterAndTheAnimatorsSpeedScaleTheStatesTime) {
+TEST_F(Animator, SpeedItsParameterAndTheAnimatorsSpeedScaleTheStatesTime) {
   Engine::AnimatorState& idle = Base().AddState("Idle", Slide("Sway", 0, 8, 8));
   idle.speed = 2;
   idle.speedParameter = "Lift";  // 0.25 by default
@@ -453,7 +453,7 @@ TEST_F(AnimatorTest, SpeedItsParameterAndTheAnimatorsSpeedScaleTheStatesTime) {
   EXPECT_EQ(Current().speedMultiplier, 0.25f);
 }
 
-TEST_F(AnimatorTest, OverrideLayerReplacesTheLayersBelowByItsWeightOnWhatItAnimates) {
+TEST_F(Animator, OverrideLayerReplacesTheLayersBelowByItsWeightOnWhatItAnimates) {
   Engine::AnimationClip* base = Hold("Rest", 0);
   base->SetCurve("Body", AnimatedProperty::LocalPositionY, Engine::AnimationCurve::Constant(3));
   Base().AddState("Idle", base);
@@ -480,7 +480,7 @@ TEST_F(AnimatorTest, OverrideLayerReplacesTheLayersBelowByItsWeightOnWhatItAnima
   EXPECT_THROW((void)animator->GetCurrentAnimatorStateInfo(2), std::out_of_range);
 }
 
-TEST_F(AnimatorTest, ActiveCurveSwitchesABoneObjectOnAndOff) {
+TEST_F(Animator, ActiveCurveSwitchesABoneObjectOnAndOff) {
   SceneObject* glow = SceneObject::Create("Glow", arm);
   auto* clip = Engine::AssetDatabase::Create<Engine::AnimationClip>("Flash");
   clip->SetCurve("Body/Arm/Glow", AnimatedProperty::Active,
@@ -494,7 +494,7 @@ TEST_F(AnimatorTest, ActiveCurveSwitchesABoneObjectOnAndOff) {
 
 // ---------------------------------------------------------------- control
 
-TEST_F(AnimatorTest, PlayPutsTheLayerStraightIntoANamedStateAtANormalizedTime) {
+TEST_F(Animator, PlayPutsTheLayerStraightIntoANamedStateAtANormalizedTime) {
   Base().AddState("Idle", Hold("Rest", 0));
   Base().AddState("Lift", Slide("Press", 0, 4, 2));
   Base().AddTransition("Idle", "Lift").AddCondition(AnimatorConditionMode::If, "Open");
@@ -514,7 +514,7 @@ TEST_F(AnimatorTest, PlayPutsTheLayerStraightIntoANamedStateAtANormalizedTime) {
   EXPECT_TRUE(Current().IsName("Lift"));
 }
 
-TEST_F(AnimatorTest, CrossFadeStartsATransitionWithoutAControllerTransition) {
+TEST_F(Animator, CrossFadeStartsATransitionWithoutAControllerTransition) {
   Base().AddState("Idle", Hold("Rest", 0));
   Base().AddState("Lift", Hold("Press", 2));
   Step();
@@ -531,7 +531,7 @@ struct ClockCase {
   float expectedX;
 };
 
-class AnimatorClock : public AnimatorTest, public ::testing::WithParamInterface<ClockCase> {};
+class AnimatorClock : public Animator, public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(AnimatorClock, AtTimeScaleZeroOnlyUnscaledAnimatorsMove) {
   Base().AddState("Idle", Slide("Sway", 0, 1));
@@ -546,7 +546,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AnimatorClock,
                                            ClockCase{Engine::AnimatorUpdateMode::UnscaledTime,
                                                      0.5f}));
 
-class AnimatorKeepState : public AnimatorTest, public ::testing::WithParamInterface<bool> {};
+class AnimatorKeepState : public Animator, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(AnimatorKeepState, ReactivationRestartsFromTheDefaultStateUnlessKept) {
   const bool keep = GetParam();
@@ -575,7 +575,7 @@ TEST_P(AnimatorKeepState, ReactivationRestartsFromTheDefaultStateUnlessKept) {
 
 INSTANTIATE_TEST_SUITE_P(Table, AnimatorKeepState, ::testing::Bool());
 
-TEST_F(AnimatorTest, SwappingTheControllerAtRunTimeRestartsFromTheNewDefaultState) {
+TEST_F(Animator, SwappingTheControllerAtRunTimeRestartsFromTheNewDefaultState) {
   Base().AddState("Idle", Hold("Rest", 0));
   Base().AddState("Lift", Hold("Press", 2));
   Base()
@@ -599,7 +599,7 @@ TEST_F(AnimatorTest, SwappingTheControllerAtRunTimeRestartsFromTheNewDefaultStat
 
 // ---------------------------------------------------------------- state behaviours
 
-TEST_F(AnimatorTest, StateBehavioursAreEnteredUpdatedAndExitedInOrderOnTheirOwnCopies) {
+TEST_F(Animator, StateBehavioursAreEnteredUpdatedAndExitedInOrderOnTheirOwnCopies) {
   test::Journal journal;
   Base().AddState("Idle", Hold("Rest", 0)).AddBehaviour<StateJournal>(&journal);
   Base().AddState("Lift", Hold("Press", 2)).AddBehaviour<StateJournal>(&journal);
@@ -650,14 +650,14 @@ class HandReacher : public Engine::Component {
 };
 
 /// A shoulder at the animator's origin, a straight arm along x: upper arm and forearm of 1.
-class AnimatorIK : public AnimatorTest {
+class AnimatorIK : public Animator {
  protected:
   Engine::Transform* upper = nullptr;
   Engine::Transform* lower = nullptr;
   Engine::Transform* hand = nullptr;
 
   void SetUp() override {
-    AnimatorTest::SetUp();
+    Animator::SetUp();
     upper = SceneObject::Create("Upper", body)->GetTransform();
     lower = SceneObject::Create("Lower", upper)->GetTransform();
     hand = SceneObject::Create("Hand", lower)->GetTransform();

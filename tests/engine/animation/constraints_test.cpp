@@ -68,9 +68,9 @@ class Sway : public Engine::Component {
 
 // ---------------------------------------------------------------- ParentConstraint
 
-class ParentConstraintTest : public ConstraintFixture {};
+class ParentConstraint : public ConstraintFixture {};
 
-TEST_F(ParentConstraintTest, FollowsItsSourcesPositionAndRotation) {
+TEST_F(ParentConstraint, FollowsItsSourcesPositionAndRotation) {
   Transform* hand = Place("Hand", {4, 2, 0}, 90);
   Transform* barbell = Place("Barbell", {0, 0, 0});
   auto* grip = barbell->GetSceneObject()->AddComponent<Engine::ParentConstraint>();
@@ -88,7 +88,7 @@ TEST_F(ParentConstraintTest, FollowsItsSourcesPositionAndRotation) {
   EXPECT_NEAR(AngleFrom(barbell->Rotation(), -30), 0, 1e-2f);
 }
 
-TEST_F(ParentConstraintTest, WeightBlendsFromItsOwnPoseToTheSources) {
+TEST_F(ParentConstraint, WeightBlendsFromItsOwnPoseToTheSources) {
   struct Case {
     const char* name;
     bool active;
@@ -119,7 +119,7 @@ TEST_F(ParentConstraintTest, WeightBlendsFromItsOwnPoseToTheSources) {
   }
 }
 
-TEST_F(ParentConstraintTest, BlendsFromThePoseTheAnimationGaveThisFrame) {
+TEST_F(ParentConstraint, BlendsFromThePoseTheAnimationGaveThisFrame) {
   Transform* source = Place("Source", {10, 0, 0});
   Transform* t = Place("Swaying", {0, 0, 0});
   t->GetSceneObject()->AddComponent<Sway>();
@@ -133,7 +133,7 @@ TEST_F(ParentConstraintTest, BlendsFromThePoseTheAnimationGaveThisFrame) {
   }
 }
 
-TEST_F(ParentConstraintTest, MaintainOffsetKeepsThePlacementCapturedOnActivation) {
+TEST_F(ParentConstraint, MaintainOffsetKeepsThePlacementCapturedOnActivation) {
   Transform* hand = Place("Hand", {0, 0, 0}, 90);
   Transform* barbell = Place("Barbell", {1, 0, 0}, 20);
   auto* grip = barbell->GetSceneObject()->AddComponent<Engine::ParentConstraint>();
@@ -152,7 +152,7 @@ TEST_F(ParentConstraintTest, MaintainOffsetKeepsThePlacementCapturedOnActivation
   EXPECT_NEAR(AngleFrom(barbell->Rotation(), 110), 0, 1e-2f);
 }
 
-TEST_F(ParentConstraintTest, SourcesBlendByTheirWeights) {
+TEST_F(ParentConstraint, SourcesBlendByTheirWeights) {
   Transform* left = Place("Left", {0, 0, 0}, 0);
   Transform* middle = Place("Middle", {4, 0, 0}, 60);
   Transform* right = Place("Right", {4, 4, 0}, 90);
@@ -168,7 +168,7 @@ TEST_F(ParentConstraintTest, SourcesBlendByTheirWeights) {
   EXPECT_NEAR(AngleFrom(barbell->Rotation(), 30), 0, 1e-2f);
 }
 
-TEST_F(ParentConstraintTest, DestroyedSourcesAreSkipped) {
+TEST_F(ParentConstraint, DestroyedSourcesAreSkipped) {
   Transform* left = Place("Left", {0, 2, 0}, 30);
   Transform* right = Place("Right", {4, 0, 0}, 90);
   Transform* barbell = Place("Barbell", {0, -3, 0});
@@ -187,7 +187,7 @@ TEST_F(ParentConstraintTest, DestroyedSourcesAreSkipped) {
   EXPECT_NEAR(AngleFrom(barbell->Rotation(), 30), 0, 1e-2f);
 }
 
-TEST_F(ParentConstraintTest, AConstraintBelowAConstrainedParentRunsAfterIt) {
+TEST_F(ParentConstraint, AConstraintBelowAConstrainedParentRunsAfterIt) {
   Transform* bodyTarget = Place("Body target", {10, 0, 0}, 90);
   Transform* handTarget = Place("Hand target", {10, 5, 0});
   Transform* body = Place("Body", {0, 0, 0});
@@ -206,9 +206,9 @@ TEST_F(ParentConstraintTest, AConstraintBelowAConstrainedParentRunsAfterIt) {
 
 // ---------------------------------------------------------------- Constraint (shared)
 
-class ConstraintTest : public ConstraintFixture {};
+class Constraint : public ConstraintFixture {};
 
-TEST_F(ConstraintTest, SwitchingOffLeavesThePoseWhereTheConstraintPutIt) {
+TEST_F(Constraint, SwitchingOffLeavesThePoseWhereTheConstraintPutIt) {
   Transform* hand = Place("Hand", {4, 2, 0}, 90);
   Transform* barbell = Place("Barbell", {0, 0, 0});
   auto* grip = Constrain<Engine::ParentConstraint>(barbell, {{hand, 1}});
@@ -226,7 +226,7 @@ TEST_F(ConstraintTest, SwitchingOffLeavesThePoseWhereTheConstraintPutIt) {
   ExpectNear(barbell->Position(), {6, 5, 0});
 }
 
-TEST_F(ConstraintTest, ActiveFlagAndEnabledFlagAreSeparateAndBothNeeded) {
+TEST_F(Constraint, ActiveFlagAndEnabledFlagAreSeparateAndBothNeeded) {
   Transform* hand = Place("Hand", {4, 0, 0});
   Transform* barbell = Place("Barbell", {0, 0, 0});
   auto* grip = Constrain<Engine::PositionConstraint>(barbell, {{hand, 1}});
@@ -240,7 +240,7 @@ TEST_F(ConstraintTest, ActiveFlagAndEnabledFlagAreSeparateAndBothNeeded) {
   ExpectNear(barbell->Position(), {4, 0, 0});
 }
 
-TEST_F(ConstraintTest, ACopiedTreeFollowsItsOwnCopiedSource) {
+TEST_F(Constraint, ACopiedTreeFollowsItsOwnCopiedSource) {
   Transform* lifter = Place("Lifter", {0, 0, 0});
   Transform* hand = Place("Hand", {2, 1, 0}, 0, lifter);
   Transform* barbell = Place("Barbell", {0, 0, 0}, 0, lifter);
@@ -253,7 +253,7 @@ TEST_F(ConstraintTest, ACopiedTreeFollowsItsOwnCopiedSource) {
   ExpectNear(barbell->Position(), {2, 1, 0});
 }
 
-TEST_F(ConstraintTest, WeightStaysWithinZeroAndOne) {
+TEST_F(Constraint, WeightStaysWithinZeroAndOne) {
   auto* c = SceneObject::Create("Barbell")->AddComponent<Engine::PositionConstraint>();
   const float cases[][2] = {{-1, 0}, {0.25f, 0.25f}, {2, 1}, {std::nanf(""), 0}};
   for (const auto& [given, kept] : cases) {
@@ -264,9 +264,9 @@ TEST_F(ConstraintTest, WeightStaysWithinZeroAndOne) {
 
 // ---------------------------------------------------------------- PositionConstraint
 
-class PositionConstraintTest : public ConstraintFixture {};
+class PositionConstraint : public ConstraintFixture {};
 
-TEST_F(PositionConstraintTest, FollowsTheAverageSourcePositionAndKeepsItsRotation) {
+TEST_F(PositionConstraint, FollowsTheAverageSourcePositionAndKeepsItsRotation) {
   Transform* low = Place("Low", {2, 0, 0}, 45);
   Transform* high = Place("High", {2, 4, 0}, 45);
   Transform* t = Place("Follower", {0, 0, 0}, 30);
@@ -276,7 +276,7 @@ TEST_F(PositionConstraintTest, FollowsTheAverageSourcePositionAndKeepsItsRotatio
   EXPECT_NEAR(AngleFrom(t->Rotation(), 30), 0, 1e-2f);
 }
 
-TEST_F(PositionConstraintTest, MaintainedOffsetStaysInWorldAxes) {
+TEST_F(PositionConstraint, MaintainedOffsetStaysInWorldAxes) {
   Transform* source = Place("Source", {0, 0, 0});
   Transform* t = Place("Follower", {1, 1, 0});
   auto* c = t->GetSceneObject()->AddComponent<Engine::PositionConstraint>();
@@ -292,9 +292,9 @@ TEST_F(PositionConstraintTest, MaintainedOffsetStaysInWorldAxes) {
 
 // ---------------------------------------------------------------- RotationConstraint
 
-class RotationConstraintTest : public ConstraintFixture {};
+class RotationConstraint : public ConstraintFixture {};
 
-TEST_F(RotationConstraintTest, FollowsTheSourceAngleAndKeepsItsPosition) {
+TEST_F(RotationConstraint, FollowsTheSourceAngleAndKeepsItsPosition) {
   Transform* source = Place("Source", {0, 0, 0}, 120);
   Transform* t = Place("Follower", {5, 5, 0});
   Constrain<Engine::RotationConstraint>(t, {{source, 1}});
@@ -303,7 +303,7 @@ TEST_F(RotationConstraintTest, FollowsTheSourceAngleAndKeepsItsPosition) {
   ExpectNear(t->Position(), {5, 5, 0});
 }
 
-TEST_F(RotationConstraintTest, BlendsAlongTheShortestArc) {
+TEST_F(RotationConstraint, BlendsAlongTheShortestArc) {
   struct Case {
     const char* name;
     float own;
@@ -331,7 +331,7 @@ TEST_F(RotationConstraintTest, BlendsAlongTheShortestArc) {
   }
 }
 
-TEST_F(RotationConstraintTest, MaintainedOffsetAddsToTheSourceAngle) {
+TEST_F(RotationConstraint, MaintainedOffsetAddsToTheSourceAngle) {
   Transform* source = Place("Source", {0, 0, 0}, 0);
   Transform* t = Place("Follower", {0, 0, 0}, 30);
   auto* c = t->GetSceneObject()->AddComponent<Engine::RotationConstraint>();

@@ -14,10 +14,8 @@
 #include "engine/serialization/json_serializer.h"
 
 using Engine::BoneWeight;
-using Engine::Mesh;
 using Engine::Quaternion;
 using Engine::SceneObject;
-using Engine::SkinnedMeshRenderer;
 using Engine::Transform;
 using Engine::Vector3;
 
@@ -35,11 +33,11 @@ void ExpectNear(const std::vector<Vector3>& actual, const std::vector<Vector3>& 
 
 /// An arm of two sibling bones under a rig root: the upper bone at the origin, the lower one
 /// at (2, 0), and a skin drawn over them.
-class SkinnedMeshRendererTest : public ::testing::Test {
+class SkinnedMeshRenderer : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   Engine::Scene* scene = runner.CreateScene();
-  Mesh* mesh = Engine::AssetDatabase::Create<Mesh>("Arm");
+  Engine::Mesh* mesh = Engine::AssetDatabase::Create<Engine::Mesh>("Arm");
   Transform* rig = SceneObject::Create("Rig")->GetTransform();
   Transform* upper = Bone("Upper", {0, 0, 0});
   Transform* lower = Bone("Lower", {2, 0, 0});
@@ -51,10 +49,10 @@ class SkinnedMeshRendererTest : public ::testing::Test {
   }
 
   /// A skin on its own object at `position`, bound to the arm as it stands now.
-  SkinnedMeshRenderer* Skin(Mesh* skinMesh, Vector3 position = {}) {
+  Engine::SkinnedMeshRenderer* Skin(Engine::Mesh* skinMesh, Vector3 position = {}) {
     SceneObject* object = SceneObject::Create("Skin " + skinMesh->Name());
     object->GetTransform()->SetPosition(position);
-    auto* skin = object->AddComponent<SkinnedMeshRenderer>();
+    auto* skin = object->AddComponent<Engine::SkinnedMeshRenderer>();
     skin->SetSharedMesh(skinMesh);
     skin->SetBones({upper, lower});
     skin->SetRootBone(rig);
@@ -62,18 +60,18 @@ class SkinnedMeshRendererTest : public ::testing::Test {
     return skin;
   }
 
-  static std::vector<Vector3> Baked(const SkinnedMeshRenderer& skin) {
+  static std::vector<Vector3> Baked(const Engine::SkinnedMeshRenderer& skin) {
     std::vector<Vector3> vertices;
     skin.BakeMesh(vertices);
     return vertices;
   }
 };
 
-TEST_F(SkinnedMeshRendererTest, VerticesFollowTheBonesTheyAreBoundTo) {
+TEST_F(SkinnedMeshRenderer, VerticesFollowTheBonesTheyAreBoundTo) {
   // One quad from the upper bone to the lower one: its left edge on the upper, its right edge
   // on the lower.
   mesh->AddStrip({0, 0}, {2, 0}, 1, 1, /*fromBone*/ 0, /*toBone*/ 1);
-  SkinnedMeshRenderer* skin = Skin(mesh);
+  Engine::SkinnedMeshRenderer* skin = Skin(mesh);
   ExpectNear(Baked(*skin), {{0, -0.5f}, {0, 0.5f}, {2, -0.5f}, {2, 0.5f}});
 
   struct Case {
@@ -103,11 +101,11 @@ TEST_F(SkinnedMeshRendererTest, VerticesFollowTheBonesTheyAreBoundTo) {
   }
 }
 
-TEST_F(SkinnedMeshRendererTest, SharedVerticesBlendTheirBonesByWeight) {
+TEST_F(SkinnedMeshRenderer, SharedVerticesBlendTheirBonesByWeight) {
   // Two segments: the middle vertices are half on each bone.
   mesh->AddStrip({0, 0}, {2, 0}, 1, 2, 0, 1);
   ASSERT_EQ(mesh->BoneWeights[2].weight[0], 0.5f);
-  SkinnedMeshRenderer* skin = Skin(mesh);
+  Engine::SkinnedMeshRenderer* skin = Skin(mesh);
 
   lower->SetLocalPosition({2, 2, 0});
   std::vector<Vector3> moved = Baked(*skin);
@@ -126,13 +124,13 @@ TEST_F(SkinnedMeshRendererTest, SharedVerticesBlendTheirBonesByWeight) {
   ExpectNear({orphaned[2], orphaned[3]}, {{1, 0.5f}, {1, 1.5f}});
 }
 
-TEST_F(SkinnedMeshRendererTest, SkinsWithTheirOwnMeshesShareOneRig) {
+TEST_F(SkinnedMeshRenderer, SkinsWithTheirOwnMeshesShareOneRig) {
   mesh->AddStrip({0, 0}, {2, 0}, 1, 1, 0, 1);
   // A second skin, placed elsewhere, draws a tall quad over the lower bone at (2, 0).
-  Mesh* sleeve = Engine::AssetDatabase::Create<Mesh>("Sleeve");
+  Engine::Mesh* sleeve = Engine::AssetDatabase::Create<Engine::Mesh>("Sleeve");
   sleeve->AddQuad({-3, -5}, {0.5f, 2}, 1);
-  SkinnedMeshRenderer* arm = Skin(mesh);
-  SkinnedMeshRenderer* cover = Skin(sleeve, {5, 5, 0});
+  Engine::SkinnedMeshRenderer* arm = Skin(mesh);
+  Engine::SkinnedMeshRenderer* cover = Skin(sleeve, {5, 5, 0});
   const std::vector<Vector3> armAtBind = Baked(*arm);
   const std::vector<Vector3> coverAtBind = Baked(*cover);
   ExpectNear(coverAtBind, {{1.75f, -1}, {1.75f, 1}, {2.25f, -1}, {2.25f, 1}});
@@ -164,10 +162,10 @@ TEST_F(SkinnedMeshRendererTest, SkinsWithTheirOwnMeshesShareOneRig) {
   ExpectNear(Baked(*cover), placed(coverLocal));
 }
 
-TEST_F(SkinnedMeshRendererTest, IdentityBindPosesDrawTheMeshInEachBonesSpace) {
+TEST_F(SkinnedMeshRenderer, IdentityBindPosesDrawTheMeshInEachBonesSpace) {
   mesh->AddQuad({1, 0}, {2, 1}, 0);
   mesh->BindPoses = {Engine::Matrix4x4{}, Engine::Matrix4x4{}};
-  auto* skin = SceneObject::Create("Skin")->AddComponent<SkinnedMeshRenderer>();
+  auto* skin = SceneObject::Create("Skin")->AddComponent<Engine::SkinnedMeshRenderer>();
   skin->SetSharedMesh(mesh);
   skin->SetBones({upper, lower});
   ExpectNear(Baked(*skin), mesh->Vertices);  // the upper bone sits at the origin
@@ -176,10 +174,10 @@ TEST_F(SkinnedMeshRendererTest, IdentityBindPosesDrawTheMeshInEachBonesSpace) {
   ExpectNear(Baked(*skin), {{3, -0.5f}, {3, 0.5f}, {5, -0.5f}, {5, 0.5f}});
 }
 
-TEST_F(SkinnedMeshRendererTest, VerticesWithoutBonesMoveWithTheRenderer) {
+TEST_F(SkinnedMeshRenderer, VerticesWithoutBonesMoveWithTheRenderer) {
   mesh->AddQuad({0, 0}, {2, 2}, 0);
   mesh->BoneWeights.clear();
-  SkinnedMeshRenderer* skin = Skin(mesh, {1, 2, 0});
+  Engine::SkinnedMeshRenderer* skin = Skin(mesh, {1, 2, 0});
   upper->SetLocalPosition({7, 7, 0});
   ExpectNear(Baked(*skin), {{0, 1}, {0, 3}, {2, 1}, {2, 3}});
 
@@ -187,16 +185,16 @@ TEST_F(SkinnedMeshRendererTest, VerticesWithoutBonesMoveWithTheRenderer) {
   EXPECT_TRUE(Baked(*skin).empty());
 }
 
-TEST_F(SkinnedMeshRendererTest, ACopiedRigDrivesItsCopiedSkin) {
+TEST_F(SkinnedMeshRenderer, ACopiedRigDrivesItsCopiedSkin) {
   mesh->AddStrip({0, 0}, {2, 0}, 1, 1, 0, 1);
-  auto* skin = SceneObject::Create("Skin", rig)->AddComponent<SkinnedMeshRenderer>();
+  auto* skin = SceneObject::Create("Skin", rig)->AddComponent<Engine::SkinnedMeshRenderer>();
   skin->SetSharedMesh(mesh);
   skin->SetBones({upper, lower});
   skin->SetRootBone(rig);
   skin->BindToCurrentPose();
 
   SceneObject* copy = Engine::Instantiate(*rig->GetSceneObject());
-  auto* copiedSkin = copy->GetComponentInChildren<SkinnedMeshRenderer>();
+  auto* copiedSkin = copy->GetComponentInChildren<Engine::SkinnedMeshRenderer>();
   ASSERT_NE(copiedSkin, nullptr);
   EXPECT_EQ(copiedSkin->RootBone(), copy->GetTransform());
   copy->GetTransform()->Find("Lower")->SetLocalPosition({2, 3, 0});
@@ -204,9 +202,9 @@ TEST_F(SkinnedMeshRendererTest, ACopiedRigDrivesItsCopiedSkin) {
   ExpectNear(Baked(*skin), {{0, -0.5f}, {0, 0.5f}, {2, -0.5f}, {2, 0.5f}});
 }
 
-// ---------------------------------------------------------------- Mesh
+// ---------------------------------------------------------------- Engine::Mesh
 
-class MeshTest : public ::testing::Test {
+class Mesh : public ::testing::Test {
  protected:
   static float WeightOn(const BoneWeight& w, int32_t bone) {
     float sum = 0;
@@ -216,10 +214,10 @@ class MeshTest : public ::testing::Test {
   }
 
   Engine::HeadlessRunner runner;
-  Mesh* mesh = Engine::AssetDatabase::Create<Mesh>("Limb");
+  Engine::Mesh* mesh = Engine::AssetDatabase::Create<Engine::Mesh>("Limb");
 };
 
-TEST_F(MeshTest, StripIsAnticlockwiseTrianglesWeightedAlongItsLength) {
+TEST_F(Mesh, StripIsAnticlockwiseTrianglesWeightedAlongItsLength) {
   mesh->AddQuad({0, 5}, {1, 1}, 3);  // earlier geometry: the strip's indices start after it
   const int32_t first = mesh->AddStrip({0, 0}, {0, 3}, 0.5f, 3, 1, 2, Engine::Color(1, 0, 0));
   EXPECT_EQ(first, 4);
@@ -249,13 +247,13 @@ TEST_F(MeshTest, StripIsAnticlockwiseTrianglesWeightedAlongItsLength) {
   EXPECT_THROW(mesh->AddStrip({1, 1}, {1, 1}, 1, 1, 0, 0), std::out_of_range);
 }
 
-TEST_F(MeshTest, JsonRoundTripKeepsGeometryWeightsAndBindPoses) {
+TEST_F(Mesh, JsonRoundTripKeepsGeometryWeightsAndBindPoses) {
   mesh->AddStrip({0, 0}, {2, 1}, 0.3f, 2, 0, 1, Engine::Color(0.2f, 0.4f, 0.6f, 0.8f));
   mesh->BindPoses = {Engine::Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 0, 33), {1, 2, 1}),
                      Engine::Matrix4x4{}};
   const std::string json = Engine::JsonSerializer::ToJson(*mesh);
 
-  Mesh* copy = Engine::AssetDatabase::Create<Mesh>("Copy");
+  Engine::Mesh* copy = Engine::AssetDatabase::Create<Engine::Mesh>("Copy");
   ASSERT_EQ(Engine::JsonSerializer::FromJsonOverwrite(json, *copy), std::nullopt);
   EXPECT_EQ(copy->Vertices, mesh->Vertices);
   EXPECT_EQ(copy->Triangles, mesh->Triangles);

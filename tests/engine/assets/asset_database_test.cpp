@@ -13,12 +13,12 @@ class Library : public Engine::DataAsset {};
 class GameLibrary : public Library {};
 class Settings : public Engine::DataAsset {};
 
-class AssetDatabaseTest : public ::testing::Test {
+class AssetDatabase : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
 };
 
-TEST_F(AssetDatabaseTest, FindsLoadedAssetsByClassIncludingDerivedClasses) {
+TEST_F(AssetDatabase, FindsLoadedAssetsByClassIncludingDerivedClasses) {
   auto* base = Engine::AssetDatabase::Create<Library>("Base");
   Engine::AssetDatabase::Create<Settings>("Settings");
   auto* derived = Engine::AssetDatabase::Create<GameLibrary>("Game");
@@ -29,7 +29,7 @@ TEST_F(AssetDatabaseTest, FindsLoadedAssetsByClassIncludingDerivedClasses) {
   EXPECT_EQ(Engine::AssetDatabase::Find<Settings>("Nope"), nullptr);
 }
 
-TEST_F(AssetDatabaseTest, DestroyedAssetsAreLeftOutAndAssetsGoAtShutdown) {
+TEST_F(AssetDatabase, DestroyedAssetsAreLeftOutAndAssetsGoAtShutdown) {
   auto* doomed = Engine::AssetDatabase::Create<Settings>("Doomed");
   Engine::Ref<Settings> ref = doomed;
   Engine::DestroyImmediate(doomed);
@@ -46,13 +46,13 @@ TEST_F(AssetDatabaseTest, DestroyedAssetsAreLeftOutAndAssetsGoAtShutdown) {
 
 namespace {
 
-TEST_F(AssetDatabaseTest, ATemplateCreatedByNameNamesItsRootToo) {
+TEST_F(AssetDatabase, ATemplateCreatedByNameNamesItsRootToo) {
   auto* plate = Engine::AssetDatabase::Create<Engine::ObjectTemplate>("Plate 20kg");
   EXPECT_EQ(plate->Root()->Name(), "Plate 20kg");
   EXPECT_FALSE(plate->Root()->ActiveInHierarchy()) << "a template is never live";
 }
 
-TEST_F(AssetDatabaseTest, ASecondRunnerIsRefusedWhileOneRuns) {
+TEST_F(AssetDatabase, ASecondRunnerIsRefusedWhileOneRuns) {
   EXPECT_THROW(Engine::HeadlessRunner second, Engine::Exception);
 }
 

@@ -23,7 +23,7 @@ class Stage : public Engine::DataAsset {
   }
 };
 
-class AssetFilesTest : public ::testing::Test {
+class AssetFiles : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   std::filesystem::path folder = runner.DataFolder() / "assets";
@@ -37,7 +37,7 @@ class AssetFilesTest : public ::testing::Test {
   }
 };
 
-TEST_F(AssetFilesTest, LoadsAFolderWithReferencesByNameInAnyFileOrder) {
+TEST_F(AssetFiles, LoadsAFolderWithReferencesByNameInAnyFileOrder) {
   // The stage comes first in path order but refers to materials loaded after it.
   Write("a_stage.asset.json",
         R"({"class":"Stage","name":"Main Stage","fields":{"height":1.5,"floor":"Oak",)"
@@ -59,7 +59,7 @@ TEST_F(AssetFilesTest, LoadsAFolderWithReferencesByNameInAnyFileOrder) {
   EXPECT_TRUE(runner.Log().Errors().empty());
 }
 
-TEST_F(AssetFilesTest, BrokenFilesAreReportedAndLeftOut) {
+TEST_F(AssetFiles, BrokenFilesAreReportedAndLeftOut) {
   Write("good.asset.json", R"({"class":"Material","name":"Good"})");
   const std::pair<const char*, const char*> broken[] = {
       {"syntax.asset.json", R"({"class":"Material",)"},
@@ -78,7 +78,7 @@ TEST_F(AssetFilesTest, BrokenFilesAreReportedAndLeftOut) {
   }
 }
 
-TEST_F(AssetFilesTest, AMissingFolderIsAnError) {
+TEST_F(AssetFiles, AMissingFolderIsAnError) {
   EXPECT_EQ(Engine::AssetFiles::LoadFolder(folder / "missing"), 0u);
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "missing"));
 }

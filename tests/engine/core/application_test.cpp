@@ -6,17 +6,16 @@
 
 #include "engine/backend/headless_runner.h"
 
-using Engine::Application;
 using Engine::SystemLanguage;
 
 namespace {
 
-class ApplicationTest : public ::testing::Test {
+class Application : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
 };
 
-TEST_F(ApplicationTest, LocaleNamesMapToLanguages) {
+TEST_F(Application, LocaleNamesMapToLanguages) {
   const std::pair<const char*, SystemLanguage> cases[] = {
       {"uk_UA.UTF-8", SystemLanguage::Ukrainian},
       {"ja_JP.UTF-8", SystemLanguage::Japanese},
@@ -35,28 +34,29 @@ TEST_F(ApplicationTest, LocaleNamesMapToLanguages) {
   }
 }
 
-TEST_F(ApplicationTest, DeviceIdentifierIsStableForOneInstallation) {
-  const std::string first = Application::DeviceUniqueIdentifier();
+TEST_F(Application, DeviceIdentifierIsStableForOneInstallation) {
+  const std::string first = Engine::Application::DeviceUniqueIdentifier();
   EXPECT_EQ(first.size(), 32u);
-  EXPECT_EQ(Application::DeviceUniqueIdentifier(), first);
-  Application::SetPersistentDataPath(runner.DataFolder());  // as a new process would
-  EXPECT_EQ(Application::DeviceUniqueIdentifier(), first);
-  Application::SetPersistentDataPath(runner.DataFolder() / "other-install");
-  EXPECT_NE(Application::DeviceUniqueIdentifier(), first);
+  EXPECT_EQ(Engine::Application::DeviceUniqueIdentifier(), first);
+  Engine::Application::SetPersistentDataPath(runner.DataFolder());  // as a new process would
+  EXPECT_EQ(Engine::Application::DeviceUniqueIdentifier(), first);
+  Engine::Application::SetPersistentDataPath(runner.DataFolder() / "other-install");
+  EXPECT_NE(Engine::Application::DeviceUniqueIdentifier(), first);
 }
 
-TEST_F(ApplicationTest, PersistentFolderFollowsTheDataHome) {
-  Application::ResetForTesting();
+TEST_F(Application, PersistentFolderFollowsTheDataHome) {
+  Engine::Application::ResetForTesting();
   const char* saved = std::getenv("XDG_DATA_HOME");
   const std::string restore = saved ? saved : "";
   setenv("XDG_DATA_HOME", "/data/home", 1);
-  EXPECT_EQ(Application::PersistentDataPath(), std::filesystem::path("/data/home/Corvane/Lifter"));
+  EXPECT_EQ(Engine::Application::PersistentDataPath(),
+            std::filesystem::path("/data/home/Corvane/Lifter"));
   if (saved) setenv("XDG_DATA_HOME", restore.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");
-  Application::SetPersistentDataPath(runner.DataFolder());
+  Engine::Application::SetPersistentDataPath(runner.DataFolder());
 }
 
-TEST_F(ApplicationTest, UrlReachesTheHandlerAsOneArgumentWithoutAShell) {
+TEST_F(Application, UrlReachesTheHandlerAsOneArgumentWithoutAShell) {
   const auto folder = runner.DataFolder();
   const auto handler = folder / "handler.sh";
   const auto received = folder / "received.txt";
@@ -66,28 +66,28 @@ TEST_F(ApplicationTest, UrlReachesTheHandlerAsOneArgumentWithoutAShell) {
     script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << received.string() << "'\n";
   }
   std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
-  Application::SetUrlHandler(handler.string());
+  Engine::Application::SetUrlHandler(handler.string());
 
   const std::string url = "https://example.org/?a=1&b=$(touch " + injected.string() + ");ls|`id`";
-  EXPECT_TRUE(Application::OpenURL(url));
+  EXPECT_TRUE(Engine::Application::OpenURL(url));
   std::ifstream in(received);
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, "1|" + url);
   EXPECT_FALSE(std::filesystem::exists(injected));
 
-  Application::SetUrlHandler((folder / "missing-handler").string());
-  EXPECT_FALSE(Application::OpenURL("https://example.org"));
+  Engine::Application::SetUrlHandler((folder / "missing-handler").string());
+  EXPECT_FALSE(Engine::Application::OpenURL("https://example.org"));
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "did not start"));
 }
 
-TEST_F(ApplicationTest, PlatformAndVersion) {
-  EXPECT_EQ(Application::Platform(), Engine::RuntimePlatform::LinuxPlayer);
-  Application::SetPlatform(Engine::RuntimePlatform::Android);
-  EXPECT_EQ(Engine::PlatformName(Application::Platform()), "Android");
-  EXPECT_FALSE(Application::IsEditor());
-  Application::SetPlatform(Engine::RuntimePlatform::WindowsEditor);
-  EXPECT_TRUE(Application::IsEditor());
-  EXPECT_FALSE(Application::Version().empty());
+TEST_F(Application, PlatformAndVersion) {
+  EXPECT_EQ(Engine::Application::Platform(), Engine::RuntimePlatform::LinuxPlayer);
+  Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+  EXPECT_EQ(Engine::PlatformName(Engine::Application::Platform()), "Android");
+  EXPECT_FALSE(Engine::Application::IsEditor());
+  Engine::Application::SetPlatform(Engine::RuntimePlatform::WindowsEditor);
+  EXPECT_TRUE(Engine::Application::IsEditor());
+  EXPECT_FALSE(Engine::Application::Version().empty());
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ class PauseListener : public Engine::Component {
   void OnApplicationPause(bool paused) override { heard.push_back(paused); }
 };
 
-TEST_F(ApplicationTest, PauseReachesActiveEnabledComponentsOnly) {
+TEST_F(Application, PauseReachesActiveEnabledComponentsOnly) {
   runner.CreateScene();
   auto* awake = Engine::SceneObject::Create("Awake")->AddComponent<PauseListener>();
   auto* disabled = Engine::SceneObject::Create("Disabled")->AddComponent<PauseListener>();
@@ -108,8 +108,8 @@ TEST_F(ApplicationTest, PauseReachesActiveEnabledComponentsOnly) {
   Engine::SceneObject* sleeping = Engine::SceneObject::Create("Sleeping");
   auto* inactive = sleeping->AddComponent<PauseListener>();
   sleeping->SetActive(false);
-  Application::SendApplicationPause(true);
-  Application::SendApplicationPause(false);
+  Engine::Application::SendApplicationPause(true);
+  Engine::Application::SendApplicationPause(false);
   EXPECT_EQ(awake->heard, (std::vector<bool>{true, false}));
   EXPECT_TRUE(disabled->heard.empty());
   EXPECT_TRUE(inactive->heard.empty());

@@ -54,14 +54,14 @@ class Blinker : public Engine::Component {
   }
 };
 
-class CoroutineTest : public ::testing::Test {
+class Coroutine : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   Engine::Scene* scene = runner.CreateScene();
   Blinker* blinker = Engine::SceneObject::Create("Blinker")->AddComponent<Blinker>();
 };
 
-TEST_F(CoroutineTest, StartRunsToTheFirstWaitThenResumesAfterTheScaledSeconds) {
+TEST_F(Coroutine, StartRunsToTheFirstWaitThenResumesAfterTheScaledSeconds) {
   blinker->StartCoroutine(blinker->Scaled(0.5f));
   EXPECT_EQ(blinker->steps, (std::vector<std::string>{"begin"}));
   runner.Step(1, 0.25f);
@@ -70,7 +70,7 @@ TEST_F(CoroutineTest, StartRunsToTheFirstWaitThenResumesAfterTheScaledSeconds) {
   EXPECT_EQ(blinker->steps, (std::vector<std::string>{"begin", "scaled@2"}));
 }
 
-TEST_F(CoroutineTest, ScaledWaitsFollowTheTimeScaleAndUnscaledOnesDoNot) {
+TEST_F(Coroutine, ScaledWaitsFollowTheTimeScaleAndUnscaledOnesDoNot) {
   Engine::Time::SetTimeScale(0);
   blinker->StartCoroutine(blinker->Scaled(0.5f));
   blinker->StartCoroutine(blinker->Unscaled(0.5f));
@@ -81,7 +81,7 @@ TEST_F(CoroutineTest, ScaledWaitsFollowTheTimeScaleAndUnscaledOnesDoNot) {
   EXPECT_EQ(blinker->steps.back(), "scaled@5");
 }
 
-TEST_F(CoroutineTest, FrameWaitsAndTenthsOfASecondAddUpExactly) {
+TEST_F(Coroutine, FrameWaitsAndTenthsOfASecondAddUpExactly) {
   blinker->StartCoroutine(blinker->Frames(3));
   runner.Step(3);
   EXPECT_EQ(blinker->steps, (std::vector<std::string>{"frames@3"}));
@@ -91,14 +91,14 @@ TEST_F(CoroutineTest, FrameWaitsAndTenthsOfASecondAddUpExactly) {
   EXPECT_EQ(blinker->steps, (std::vector<std::string>{"begin", "scaled@13"}));
 }
 
-TEST_F(CoroutineTest, AZeroWaitStillResumesOnTheNextFrameOnly) {
+TEST_F(Coroutine, AZeroWaitStillResumesOnTheNextFrameOnly) {
   blinker->StartCoroutine(blinker->Scaled(0));
   EXPECT_EQ(blinker->steps.size(), 1u);
   runner.Step(1);
   EXPECT_EQ(blinker->steps.back(), "scaled@1");
 }
 
-TEST_F(CoroutineTest, StopOneStopAllAndARoutineThatEndsAtOnce) {
+TEST_F(Coroutine, StopOneStopAllAndARoutineThatEndsAtOnce) {
   Engine::Coroutine forever = blinker->StartCoroutine(blinker->Forever());
   EXPECT_TRUE(forever);
   EXPECT_FALSE(blinker->StartCoroutine(blinker->Immediate()));
@@ -115,13 +115,13 @@ TEST_F(CoroutineTest, StopOneStopAllAndARoutineThatEndsAtOnce) {
   EXPECT_EQ(blinker->steps, (std::vector<std::string>{"tick"}));
 }
 
-TEST_F(CoroutineTest, ARoutineMayStopItselfMidStep) {
+TEST_F(Coroutine, ARoutineMayStopItselfMidStep) {
   blinker->StartCoroutine(blinker->StopsItself());
   runner.Step(3);
   EXPECT_EQ(blinker->steps, (std::vector<std::string>{"before", "after stop"}));
 }
 
-TEST_F(CoroutineTest, DeactivationAndDestructionStopRoutines) {
+TEST_F(Coroutine, DeactivationAndDestructionStopRoutines) {
   blinker->StartCoroutine(blinker->Forever());
   blinker->GetSceneObject()->SetActive(false);
   blinker->GetSceneObject()->SetActive(true);
@@ -137,7 +137,7 @@ TEST_F(CoroutineTest, DeactivationAndDestructionStopRoutines) {
   EXPECT_EQ(ticks, 2) << "one tick at start, one in the frame it was destroyed at the end of";
 }
 
-TEST_F(CoroutineTest, AnExceptionInARoutineIsLoggedAndEndsOnlyThatRoutine) {
+TEST_F(Coroutine, AnExceptionInARoutineIsLoggedAndEndsOnlyThatRoutine) {
   blinker->StartCoroutine(blinker->Throws());
   blinker->StartCoroutine(blinker->Forever());
   runner.Step(2);
@@ -145,7 +145,7 @@ TEST_F(CoroutineTest, AnExceptionInARoutineIsLoggedAndEndsOnlyThatRoutine) {
   EXPECT_EQ(blinker->steps, (std::vector<std::string>{"tick", "tick", "tick"}));
 }
 
-TEST_F(CoroutineTest, AnInactiveObjectCannotStartARoutine) {
+TEST_F(Coroutine, AnInactiveObjectCannotStartARoutine) {
   blinker->GetSceneObject()->SetActive(false);
   EXPECT_FALSE(blinker->StartCoroutine(blinker->Forever()));
   EXPECT_TRUE(blinker->steps.empty());

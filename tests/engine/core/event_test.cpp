@@ -18,14 +18,14 @@ class Listener : public Engine::Component {
   }
 };
 
-class EventTest : public ::testing::Test {
+class Event : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   Engine::Scene* scene = runner.CreateScene();
   Listener* listener = Engine::SceneObject::Create("Listener")->AddComponent<Listener>();
 };
 
-TEST_F(EventTest, ListenersRunInOrderWithZeroOneOrTwoArguments) {
+TEST_F(Event, ListenersRunInOrderWithZeroOneOrTwoArguments) {
   Engine::Event<> none;
   Engine::Event<int> one;
   Engine::Event<std::string, float> two;
@@ -41,7 +41,7 @@ TEST_F(EventTest, ListenersRunInOrderWithZeroOneOrTwoArguments) {
   EXPECT_EQ(listener->heard, (std::vector<std::string>{"nothing", "score 7", "weight=40"}));
 }
 
-TEST_F(EventTest, ListenerOfADestroyedTargetIsSkipped) {
+TEST_F(Event, ListenerOfADestroyedTargetIsSkipped) {
   Engine::Event<int> scored;
   scored.AddListener(listener, &Listener::OnScore);
   int functionCalls = 0;
@@ -54,7 +54,7 @@ TEST_F(EventTest, ListenerOfADestroyedTargetIsSkipped) {
   EXPECT_EQ(functionCalls, 2);
 }
 
-TEST_F(EventTest, RemovingOneSubscriptionByHandleOrByTargetAndMember) {
+TEST_F(Event, RemovingOneSubscriptionByHandleOrByTargetAndMember) {
   Engine::Event<int> scored;
   int a = 0, b = 0;
   Engine::Subscription first = scored.AddListener([&](int v) { a += v; });
@@ -70,7 +70,7 @@ TEST_F(EventTest, RemovingOneSubscriptionByHandleOrByTargetAndMember) {
   EXPECT_EQ(scored.ListenerCount(), 1u);
 }
 
-TEST_F(EventTest, ListenersChangedDuringARaiseTakeEffectSafely) {
+TEST_F(Event, ListenersChangedDuringARaiseTakeEffectSafely) {
   Engine::Event<> raised;
   std::vector<std::string> order;
   Engine::Subscription second;
@@ -91,7 +91,7 @@ TEST_F(EventTest, ListenersChangedDuringARaiseTakeEffectSafely) {
 
 namespace {
 
-TEST_F(EventTest, ReplacingAnEventInsideItsOwnRaiseTakesEffectAfterwards) {
+TEST_F(Event, ReplacingAnEventInsideItsOwnRaiseTakesEffectAfterwards) {
   Engine::Event<> raised;
   int oldCalls = 0, newCalls = 0, laterCalls = 0;
   Engine::Event<> replacement;

@@ -40,14 +40,14 @@ class Hand : public Engine::Component {
   }
 };
 
-class LifetimeTest : public ::testing::Test {
+class Lifetime : public ::testing::Test {
  protected:
   test::Journal journal;
   Engine::HeadlessRunner runner;
   Engine::Scene* scene = runner.CreateScene();
 };
 
-TEST_F(LifetimeTest, WeakReferenceReadsEmptyOnceItsTargetIsDestroyed) {
+TEST_F(Lifetime, WeakReferenceReadsEmptyOnceItsTargetIsDestroyed) {
   SceneObject* object = SceneObject::Create("Object");
   Ref<SceneObject> ref = object;
   Ref<Transform> transform = object->GetTransform();
@@ -63,7 +63,7 @@ TEST_F(LifetimeTest, WeakReferenceReadsEmptyOnceItsTargetIsDestroyed) {
   EXPECT_FALSE(transform);
 }
 
-TEST_F(LifetimeTest, StaleHandlesNeverResolveToANewObjectInTheSameSlot) {
+TEST_F(Lifetime, StaleHandlesNeverResolveToANewObjectInTheSameSlot) {
   SceneObject* first = SceneObject::Create("First");
   Ref<SceneObject> stale = first;
   const Engine::Handle old = first->GetHandle();
@@ -76,7 +76,7 @@ TEST_F(LifetimeTest, StaleHandlesNeverResolveToANewObjectInTheSameSlot) {
   EXPECT_TRUE(Ref<SceneObject>().GetHandle().IsEmpty());
 }
 
-TEST_F(LifetimeTest, InstantiateCopiesTheTreeAndRemapsReferencesInsideIt) {
+TEST_F(Lifetime, InstantiateCopiesTheTreeAndRemapsReferencesInsideIt) {
   SceneObject* bystander = SceneObject::Create("Bystander");
   SceneObject* original = SceneObject::Create("Lifter");
   SceneObject* arm = SceneObject::Create("Arm", original->GetTransform());
@@ -112,7 +112,7 @@ TEST_F(LifetimeTest, InstantiateCopiesTheTreeAndRemapsReferencesInsideIt) {
   EXPECT_EQ(hand->grabs, 0);
 }
 
-TEST_F(LifetimeTest, InstantiatePlacesByWorldOrLocalPlacement) {
+TEST_F(Lifetime, InstantiatePlacesByWorldOrLocalPlacement) {
   Engine::ObjectTemplate plate("Plate");
   plate.Root()->GetTransform()->SetLocalPosition({1, 2, 0});
   plate.Root()->AddComponent<Hand>();
@@ -131,7 +131,7 @@ TEST_F(LifetimeTest, InstantiatePlacesByWorldOrLocalPlacement) {
   EXPECT_EQ(local->GetScene(), scene);
 }
 
-TEST_F(LifetimeTest, InstantiatedTreeRunsItsCreationHooksInHierarchyOrder) {
+TEST_F(Lifetime, InstantiatedTreeRunsItsCreationHooksInHierarchyOrder) {
   Engine::ObjectTemplate crowd("Crowd");
   crowd.Root()->AddComponent<test::Recorder>(&journal);
   SceneObject* fan = SceneObject::Create("Fan", crowd.Root()->GetTransform());
@@ -145,7 +145,7 @@ TEST_F(LifetimeTest, InstantiatedTreeRunsItsCreationHooksInHierarchyOrder) {
                                       "Critic.Awake", "Critic.OnEnable"}));
 }
 
-TEST_F(LifetimeTest, InactiveOriginalGivesAnInactiveCopy) {
+TEST_F(Lifetime, InactiveOriginalGivesAnInactiveCopy) {
   SceneObject* original = SceneObject::Create("Sleeping");
   original->SetActive(false);
   SceneObject* copy = Engine::Instantiate(*original);
@@ -153,7 +153,7 @@ TEST_F(LifetimeTest, InactiveOriginalGivesAnInactiveCopy) {
   EXPECT_FALSE(copy->ActiveInHierarchy());
 }
 
-TEST_F(LifetimeTest, InstantiateAComponentReturnsItsCounterpart) {
+TEST_F(Lifetime, InstantiateAComponentReturnsItsCounterpart) {
   SceneObject* original = SceneObject::Create("Original");
   original->AddComponent<Hand>();
   auto* second = original->AddComponent<Hand>();
@@ -164,7 +164,7 @@ TEST_F(LifetimeTest, InstantiateAComponentReturnsItsCounterpart) {
   EXPECT_NE(copy->GetSceneObject(), original);
 }
 
-TEST_F(LifetimeTest, DestroyingAComponentOrItsTransform) {
+TEST_F(Lifetime, DestroyingAComponentOrItsTransform) {
   SceneObject* object = SceneObject::Create("Object");
   auto* hand = object->AddComponent<Hand>();
   Engine::Destroy(hand);
@@ -197,7 +197,7 @@ class Throwing : public Engine::Component {
   void OnDisable() override { throw std::runtime_error("cannot let go"); }
 };
 
-TEST_F(LifetimeTest, InstantiateAComponentNextToOneBeingDestroyed) {
+TEST_F(Lifetime, InstantiateAComponentNextToOneBeingDestroyed) {
   SceneObject* original = SceneObject::Create("Original");
   auto* doomed = original->AddComponent<Hand>();
   auto* grip = original->AddComponent<Grip>();
@@ -208,7 +208,7 @@ TEST_F(LifetimeTest, InstantiateAComponentNextToOneBeingDestroyed) {
   EXPECT_EQ(Engine::Instantiate(*doomed), nullptr) << "what is going is not copied";
 }
 
-TEST_F(LifetimeTest, ACallbackThatThrowsDuringShutdownIsReported) {
+TEST_F(Lifetime, ACallbackThatThrowsDuringShutdownIsReported) {
   SceneObject::Create("Stubborn")->AddComponent<Throwing>();
   Engine::Runtime::Shutdown();
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "cannot let go"));
@@ -218,7 +218,7 @@ TEST_F(LifetimeTest, ACallbackThatThrowsDuringShutdownIsReported) {
 
 namespace {
 
-TEST_F(LifetimeTest, ARequiredReferenceNamesTheFieldThatIsNotSet) {
+TEST_F(Lifetime, ARequiredReferenceNamesTheFieldThatIsNotSet) {
   Ref<SceneObject> target = SceneObject::Create("Target");
   EXPECT_EQ(&target.Required("Hand.target"), target.Get());
   Engine::DestroyImmediate(target.Get());

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(NumberFormatTest, PatternsAndTheDecimalSeparator) {
+TEST(NumberFormat, PatternsAndTheDecimalSeparator) {
   Engine::NumberFormat timer;
   timer.decimalSeparator = ':';
   EXPECT_EQ(timer.Format(2.5, "0.00"), "2:50");

@@ -9,9 +9,8 @@
 namespace {
 
 using Engine::SceneManager;
-using Engine::SceneReference;
 
-class SceneReferenceTest : public ::testing::Test {
+class SceneReference : public ::testing::Test {
  protected:
   void SetUp() override {
     SceneManager::RegisterScene("Gym", [](Engine::Scene& scene) { scene.CreateObject("Barbell"); });
@@ -21,8 +20,8 @@ class SceneReferenceTest : public ::testing::Test {
   Engine::HeadlessRunner runner;
 };
 
-TEST_F(SceneReferenceTest, AssignedReferenceLoadsItsSceneNextFrame) {
-  SceneReference gym;
+TEST_F(SceneReference, AssignedReferenceLoadsItsSceneNextFrame) {
+  Engine::SceneReference gym;
   EXPECT_FALSE(gym.IsAssigned());
   gym.SceneName = "Gym";
   EXPECT_TRUE(gym.IsAssigned());
@@ -33,18 +32,18 @@ TEST_F(SceneReferenceTest, AssignedReferenceLoadsItsSceneNextFrame) {
   EXPECT_NE(SceneManager::GetSceneByName("Gym"), nullptr);
 }
 
-TEST_F(SceneReferenceTest, UnassignedReferenceIsReportedAndLoadsNothing) {
-  SceneManager::LoadScene(SceneReference{});
+TEST_F(SceneReference, UnassignedReferenceIsReportedAndLoadsNothing) {
+  SceneManager::LoadScene(Engine::SceneReference{});
   runner.Step();
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "unassigned scene reference"));
   EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Menu");
 }
 
-TEST_F(SceneReferenceTest, IsStoredByTheSceneName) {
-  SceneReference gym{"Gym"};
+TEST_F(SceneReference, IsStoredByTheSceneName) {
+  Engine::SceneReference gym{"Gym"};
   const std::string json = Engine::JsonSerializer::ToJson(gym, false);
   EXPECT_EQ(json, R"({"SceneName":"Gym"})");
-  SceneReference read;
+  Engine::SceneReference read;
   ASSERT_FALSE(Engine::JsonSerializer::FromJsonOverwrite(json, read).has_value());
   EXPECT_EQ(read.SceneName, "Gym");
 }

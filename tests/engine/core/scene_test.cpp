@@ -12,7 +12,7 @@ using Engine::SceneObject;
 
 namespace {
 
-class SceneTest : public ::testing::Test {
+class Scene : public ::testing::Test {
  protected:
   test::Journal journal;
   Engine::HeadlessRunner runner;
@@ -35,7 +35,7 @@ class SceneTest : public ::testing::Test {
   }
 };
 
-TEST_F(SceneTest, LoadingAScenePutsItsRootsInBuildOrder) {
+TEST_F(Scene, LoadingAScenePutsItsRootsInBuildOrder) {
   SceneManager::LoadScene("Gym");
   EXPECT_EQ(SceneManager::SceneCount(), 0u) << "a load request waits for the next frame";
   runner.Step(1);
@@ -45,7 +45,7 @@ TEST_F(SceneTest, LoadingAScenePutsItsRootsInBuildOrder) {
   EXPECT_EQ(RootNames(gym), (std::vector<std::string>{"Bench", "Rack", "Mirror"}));
 }
 
-TEST_F(SceneTest, SingleLoadReplacesEveryScene_AdditiveKeepsThem) {
+TEST_F(Scene, SingleLoadReplacesEveryScene_AdditiveKeepsThem) {
   SceneManager::LoadSceneNow("Gym");
   SceneManager::LoadSceneNow("Park", LoadSceneMode::Additive);
   EXPECT_EQ(SceneManager::SceneCount(), 2u);
@@ -61,7 +61,7 @@ TEST_F(SceneTest, SingleLoadReplacesEveryScene_AdditiveKeepsThem) {
                                       "Bench.OnDestroy", "Tree.Awake", "Tree.OnEnable"}));
 }
 
-TEST_F(SceneTest, SceneLoadedComesAfterCreationAndEnableAndBeforeFirstFrames) {
+TEST_F(Scene, SceneLoadedComesAfterCreationAndEnableAndBeforeFirstFrames) {
   SceneManager::SceneLoaded().AddListener([this](Engine::Scene* scene, LoadSceneMode mode) {
     journal.Add("loaded " + scene->Name() + (mode == LoadSceneMode::Single ? " single" : " add"));
   });
@@ -75,7 +75,7 @@ TEST_F(SceneTest, SceneLoadedComesAfterCreationAndEnableAndBeforeFirstFrames) {
                                       "Tree.LateUpdate", "Bench.LateUpdate"}));
 }
 
-TEST_F(SceneTest, ObjectsABuilderCreatesWithoutASceneGoIntoTheSceneBeingBuilt) {
+TEST_F(Scene, ObjectsABuilderCreatesWithoutASceneGoIntoTheSceneBeingBuilt) {
   SceneManager::LoadSceneNow("Gym");
   SceneManager::RegisterScene("Stage", [this](Engine::Scene&) {
     SceneObject::Create("Lights")->AddComponent<test::Recorder>(&journal);
@@ -92,17 +92,17 @@ TEST_F(SceneTest, ObjectsABuilderCreatesWithoutASceneGoIntoTheSceneBeingBuilt) {
   EXPECT_EQ(SceneObject::Create("Later")->GetScene(), gym);
 }
 
-TEST_F(SceneTest, UnknownSceneIsReported) {
+TEST_F(Scene, UnknownSceneIsReported) {
   SceneManager::LoadScene("Moon");
   EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error, "\"Moon\""));
   EXPECT_THROW(SceneManager::LoadSceneNow("Moon"), Engine::Exception);
 }
 
-TEST_F(SceneTest, CreatingAnObjectWithoutAnySceneSaysWhatToDo) {
+TEST_F(Scene, CreatingAnObjectWithoutAnySceneSaysWhatToDo) {
   EXPECT_THROW(SceneObject::Create("Orphan"), Engine::Exception);
 }
 
-TEST_F(SceneTest, StartupHooksRunOnceInStageOrder) {
+TEST_F(Scene, StartupHooksRunOnceInStageOrder) {
   std::vector<std::string> order;
   Engine::Application::AddStartupHook(Engine::StartupStage::BeforeSceneLoad,
                                       [&] { order.push_back("scene"); });

@@ -6,12 +6,12 @@
 
 namespace {
 
-class TimeTest : public ::testing::Test {
+class Time : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
 };
 
-TEST_F(TimeTest, ClocksAdvanceByTheFrameDeltaAndTheScale) {
+TEST_F(Time, ClocksAdvanceByTheFrameDeltaAndTheScale) {
   runner.Step(2, 0.5f);
   EXPECT_EQ(Engine::Time::FrameCount(), 2);
   EXPECT_FLOAT_EQ(Engine::Time::Scaled(), 1.0f);
@@ -26,12 +26,12 @@ TEST_F(TimeTest, ClocksAdvanceByTheFrameDeltaAndTheScale) {
   EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
 }
 
-class RandomTest : public ::testing::Test {
+class Random : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
 };
 
-TEST_F(RandomTest, TheSameSeedGivesTheSameSequence) {
+TEST_F(Random, TheSameSeedGivesTheSameSequence) {
   Engine::Random::InitState(42);
   const float a = Engine::Random::Value();
   const int32_t b = Engine::Random::Range(0, 1000);
@@ -40,7 +40,7 @@ TEST_F(RandomTest, TheSameSeedGivesTheSameSequence) {
   EXPECT_EQ(Engine::Random::Range(0, 1000), b);
 }
 
-TEST_F(RandomTest, RangesKeepToTheirBounds) {
+TEST_F(Random, RangesKeepToTheirBounds) {
   Engine::Random::InitState(7);
   bool sawLow = false, sawHigh = false;
   for (int i = 0; i < 20000; ++i) {

@@ -7,7 +7,6 @@
 
 using Engine::Quaternion;
 using Engine::SceneObject;
-using Engine::Transform;
 using Engine::Vector3;
 
 namespace {
@@ -18,19 +17,19 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-class TransformTest : public ::testing::Test {
+class Transform : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   Engine::Scene* scene = runner.CreateScene();
 
-  Transform* Make(const std::string& name, Transform* parent = nullptr) {
+  Engine::Transform* Make(const std::string& name, Engine::Transform* parent = nullptr) {
     return SceneObject::Create(name, parent)->GetTransform();
   }
 };
 
-TEST_F(TransformTest, ChildPlacementFollowsItsParent) {
-  Transform* parent = Make("Parent");
-  Transform* child = Make("Child", parent);
+TEST_F(Transform, ChildPlacementFollowsItsParent) {
+  Engine::Transform* parent = Make("Parent");
+  Engine::Transform* child = Make("Child", parent);
   parent->SetLocalPosition({10, 0, 0});
   parent->SetLocalRotation(Quaternion::Euler(0, 0, 90));
   parent->SetLocalScale({2, 2, 2});
@@ -42,34 +41,34 @@ TEST_F(TransformTest, ChildPlacementFollowsItsParent) {
   ExpectNear(child->InverseTransformPoint(child->Position()), {0, 0, 0});
 }
 
-TEST_F(TransformTest, MovingTheParentLaterMovesTheCachedChild) {
-  Transform* parent = Make("Parent");
-  Transform* child = Make("Child", parent);
+TEST_F(Transform, MovingTheParentLaterMovesTheCachedChild) {
+  Engine::Transform* parent = Make("Parent");
+  Engine::Transform* child = Make("Child", parent);
   child->SetLocalPosition({0, 1, 0});
   ExpectNear(child->Position(), {0, 1, 0});  // fills the cache
   parent->SetLocalPosition({5, 5, 0});
   ExpectNear(child->Position(), {5, 6, 0});
 }
 
-TEST_F(TransformTest, SettingTheWorldPositionUnderARotatedParent) {
-  Transform* parent = Make("Parent");
+TEST_F(Transform, SettingTheWorldPositionUnderARotatedParent) {
+  Engine::Transform* parent = Make("Parent");
   parent->SetLocalPosition({1, 1, 0});
   parent->SetLocalRotation(Quaternion::Euler(0, 0, 45));
-  Transform* child = Make("Child", parent);
+  Engine::Transform* child = Make("Child", parent);
   child->SetPosition({3, -2, 0});
   child->SetRotation(Quaternion::Euler(0, 0, 10));
   ExpectNear(child->Position(), {3, -2, 0});
   EXPECT_NEAR(child->LocalEulerAngles().z, 325, 1e-3f);
 }
 
-TEST_F(TransformTest, ReparentKeepsWorldPoseOrLocalPose) {
-  Transform* a = Make("A");
+TEST_F(Transform, ReparentKeepsWorldPoseOrLocalPose) {
+  Engine::Transform* a = Make("A");
   a->SetLocalPosition({10, 0, 0});
   a->SetLocalScale({2, 2, 1});
-  Transform* b = Make("B");
+  Engine::Transform* b = Make("B");
   b->SetLocalPosition({0, 5, 0});
-  Transform* keep = Make("Keep", a);
-  Transform* local = Make("Local", a);
+  Engine::Transform* keep = Make("Keep", a);
+  Engine::Transform* local = Make("Local", a);
   keep->SetLocalPosition({1, 1, 0});
   local->SetLocalPosition({1, 1, 0});
 
@@ -84,11 +83,11 @@ TEST_F(TransformTest, ReparentKeepsWorldPoseOrLocalPose) {
   EXPECT_EQ(a->ChildCount(), 0);
 }
 
-TEST_F(TransformTest, ChildOrderSiblingIndexAndRoots) {
-  Transform* parent = Make("Parent");
-  Transform* first = Make("First", parent);
-  Transform* second = Make("Second", parent);
-  Transform* third = Make("Third", parent);
+TEST_F(Transform, ChildOrderSiblingIndexAndRoots) {
+  Engine::Transform* parent = Make("Parent");
+  Engine::Transform* first = Make("First", parent);
+  Engine::Transform* second = Make("Second", parent);
+  Engine::Transform* third = Make("Third", parent);
   third->SetAsFirstSibling();
   EXPECT_EQ(parent->GetChild(0), third);
   EXPECT_EQ(parent->GetChild(1), first);
@@ -106,17 +105,17 @@ TEST_F(TransformTest, ChildOrderSiblingIndexAndRoots) {
   EXPECT_EQ(first->Root(), parent);
 }
 
-TEST_F(TransformTest, ParentingUnderItsOwnDescendantIsRefused) {
-  Transform* parent = Make("Parent");
-  Transform* child = Make("Child", parent);
+TEST_F(Transform, ParentingUnderItsOwnDescendantIsRefused) {
+  Engine::Transform* parent = Make("Parent");
+  Engine::Transform* child = Make("Child", parent);
   EXPECT_THROW(parent->SetParent(child), Engine::Exception);
   EXPECT_EQ(child->Parent(), parent);
 }
 
-TEST_F(TransformTest, ReparentingUnderAnInactiveParentDeactivates) {
-  Transform* off = Make("Off");
+TEST_F(Transform, ReparentingUnderAnInactiveParentDeactivates) {
+  Engine::Transform* off = Make("Off");
   off->GetSceneObject()->SetActive(false);
-  Transform* child = Make("Child");
+  Engine::Transform* child = Make("Child");
   child->SetParent(off);
   EXPECT_TRUE(child->GetSceneObject()->ActiveSelf());
   EXPECT_FALSE(child->GetSceneObject()->ActiveInHierarchy());
@@ -124,7 +123,7 @@ TEST_F(TransformTest, ReparentingUnderAnInactiveParentDeactivates) {
   EXPECT_TRUE(child->GetSceneObject()->ActiveInHierarchy());
 }
 
-TEST_F(TransformTest, EulerAnglesRoundTrip) {
+TEST_F(Transform, EulerAnglesRoundTrip) {
   const Vector3 cases[] = {{0, 0, 0}, {0, 0, 30}, {10, 20, 30}, {300, 45, 170}, {0, 180, 0}};
   for (Vector3 degrees : cases) {
     const Quaternion q = Quaternion::Euler(degrees);
@@ -137,11 +136,11 @@ TEST_F(TransformTest, EulerAnglesRoundTrip) {
 class Marker : public Engine::Component {};
 class SpecialMarker : public Marker {};
 
-TEST_F(TransformTest, ComponentSearchesOnChildrenAndAncestors) {
-  Transform* root = Make("Root");
-  Transform* hidden = Make("Hidden", root);
-  Transform* deep = Make("Deep", hidden);
-  Transform* visible = Make("Visible", root);
+TEST_F(Transform, ComponentSearchesOnChildrenAndAncestors) {
+  Engine::Transform* root = Make("Root");
+  Engine::Transform* hidden = Make("Hidden", root);
+  Engine::Transform* deep = Make("Deep", hidden);
+  Engine::Transform* visible = Make("Visible", root);
   auto* deepMarker = deep->GetSceneObject()->AddComponent<SpecialMarker>();
   auto* visibleMarker = visible->GetSceneObject()->AddComponent<Marker>();
   hidden->GetSceneObject()->SetActive(false);
@@ -152,13 +151,13 @@ TEST_F(TransformTest, ComponentSearchesOnChildrenAndAncestors) {
   EXPECT_EQ(r->GetComponentsInChildren<Marker>().size(), 1u);
   EXPECT_EQ(r->GetComponentsInChildren<Marker>(true).size(), 2u);
   EXPECT_EQ(r->GetComponentInChildren<SpecialMarker>(), nullptr);
-  EXPECT_EQ(deep->GetSceneObject()->GetComponentInParent<Transform>(), deep);
+  EXPECT_EQ(deep->GetSceneObject()->GetComponentInParent<Engine::Transform>(), deep);
   root->GetSceneObject()->AddComponent<Marker>();
   EXPECT_EQ(deep->GetSceneObject()->GetComponentsInParent<Marker>().size(), 2u);
   EXPECT_EQ(deepMarker->GetComponentInParent<SpecialMarker>(), deepMarker);
 }
 
-TEST_F(TransformTest, LayersAreZeroToThirtyOne) {
+TEST_F(Transform, LayersAreZeroToThirtyOne) {
   SceneObject* object = Make("Object")->GetSceneObject();
   object->SetLayer(31);
   EXPECT_EQ(object->Layer(), 31);

@@ -23,7 +23,7 @@ using Engine::KeyCode;
 
 /// Fixture for named axes and buttons: one headless run per test, stepped by 1/8 s so that the
 /// smoothed values add up exactly.
-class InputAxesTest : public ::testing::Test {
+class InputAxes : public ::testing::Test {
  protected:
   static constexpr float kDelta = 0.125f;
   void Step(int frames = 1) { runner.Step(frames, kDelta); }
@@ -54,7 +54,7 @@ class InputAxesTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- plain use
 
-TEST_F(InputAxesTest, HorizontalGlidesTowardsTheHeldKeyAndBackWhileRawJumps) {
+TEST_F(InputAxes, HorizontalGlidesTowardsTheHeldKeyAndBackWhileRawJumps) {
   runner.Press(KeyCode::D);
   runner.Step(1, 0.25f);  // the default sensitivity and gravity are 3 per second
   EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.75f);
@@ -72,7 +72,7 @@ TEST_F(InputAxesTest, HorizontalGlidesTowardsTheHeldKeyAndBackWhileRawJumps) {
 
 // ---------------------------------------------------------------- key axes
 
-TEST_F(InputAxesTest, KeyAxisFollowsSensitivityGravitySnapAndInvert) {
+TEST_F(InputAxes, KeyAxisFollowsSensitivityGravitySnapAndInvert) {
   // Frames of held keys: '+' up, '-' down, 'b' both, '0' none.
   struct Case {
     const char* what;
@@ -121,7 +121,7 @@ TEST_F(InputAxesTest, KeyAxisFollowsSensitivityGravitySnapAndInvert) {
   }
 }
 
-TEST_F(InputAxesTest, AxesMoveOnTheUnscaledClockSoMenusWorkWhilePaused) {
+TEST_F(InputAxes, AxesMoveOnTheUnscaledClockSoMenusWorkWhilePaused) {
   Engine::Time::SetTimeScale(0);
   runner.Press(KeyCode::RightArrow);
   runner.Step(1, 0.25f);
@@ -130,7 +130,7 @@ TEST_F(InputAxesTest, AxesMoveOnTheUnscaledClockSoMenusWorkWhilePaused) {
 
 // ---------------------------------------------------------------- buttons
 
-TEST_F(InputAxesTest, DefaultButtonsGoDownHoldAndGoUpWithEachOfTheirKeys) {
+TEST_F(InputAxes, DefaultButtonsGoDownHoldAndGoUpWithEachOfTheirKeys) {
   InputEvents::ControllerConnected(0, "Pad");
   Step();
   struct Case {
@@ -175,7 +175,7 @@ TEST_F(InputAxesTest, DefaultButtonsGoDownHoldAndGoUpWithEachOfTheirKeys) {
   EXPECT_TRUE(runner.Log().Errors().empty());
 }
 
-TEST_F(InputAxesTest, ButtonGoesDownWhenItsFirstKeyGoesDownAndUpWhenItsLastKeyGoesUp) {
+TEST_F(InputAxes, ButtonGoesDownWhenItsFirstKeyGoesDownAndUpWhenItsLastKeyGoesUp) {
   runner.Press(KeyCode::Return);
   Step();
   runner.Press(KeyCode::Space);
@@ -198,7 +198,7 @@ TEST_F(InputAxesTest, ButtonGoesDownWhenItsFirstKeyGoesDownAndUpWhenItsLastKeyGo
 
 // ---------------------------------------------------------------- sticks
 
-TEST_F(InputAxesTest, StickReadsZeroInsideItsDeadZoneAndItsValuePastIt) {
+TEST_F(InputAxes, StickReadsZeroInsideItsDeadZoneAndItsValuePastIt) {
   InputEvents::ControllerConnected(4, "Pad");
   struct Case {
     float stick;
@@ -231,7 +231,7 @@ TEST_F(InputAxesTest, StickReadsZeroInsideItsDeadZoneAndItsValuePastIt) {
 
 // ---------------------------------------------------------------- the mapping
 
-TEST_F(InputAxesTest, UnknownNameIsLoggedOnceAndReadsAsNothing) {
+TEST_F(InputAxes, UnknownNameIsLoggedOnceAndReadsAsNothing) {
   runner.Press(KeyCode::Space);
   Step();
   EXPECT_EQ(Input::GetAxis("Jmup"), 0.0f);
@@ -246,7 +246,7 @@ TEST_F(InputAxesTest, UnknownNameIsLoggedOnceAndReadsAsNothing) {
   EXPECT_EQ(runner.Log().Errors().size(), 2u);
 }
 
-TEST_F(InputAxesTest, SetAxesReplacesTheMappingForThisRunOnly) {
+TEST_F(InputAxes, SetAxesReplacesTheMappingForThisRunOnly) {
   EXPECT_EQ(Input::Axes().size(), Engine::DefaultInputAxes().size());
   InputAxis pull = Lift(1000, 1000);
   pull.name = "Pull";
@@ -263,7 +263,7 @@ TEST_F(InputAxesTest, SetAxesReplacesTheMappingForThisRunOnly) {
   EXPECT_EQ(Input::Axes().size(), Engine::DefaultInputAxes().size()) << "a fresh run";
 }
 
-TEST_F(InputAxesTest, SetAxesRefusesEntriesItCannotRead) {
+TEST_F(InputAxes, SetAxesRefusesEntriesItCannotRead) {
   auto with = [](auto change) {
     InputAxis axis = Lift(1, 1);
     change(axis);

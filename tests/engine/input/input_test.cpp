@@ -15,7 +15,6 @@
 
 namespace {
 
-using Engine::Input;
 using Engine::InputEvents;
 using Engine::KeyCode;
 using Engine::TouchPhase;
@@ -34,22 +33,22 @@ struct KeyState {
 };
 
 KeyState Read(KeyCode key) {
-  return {Input::GetKeyDown(key), Input::GetKey(key), Input::GetKeyUp(key)};
+  return {Engine::Input::GetKeyDown(key), Engine::Input::GetKey(key), Engine::Input::GetKeyUp(key)};
 }
 
-/// Fixture for `Input` device readings: one headless engine run per test.
-class InputTest : public ::testing::Test {
+/// Fixture for `Engine::Input` device readings: one headless engine run per test.
+class Input : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
 };
 
 // ---------------------------------------------------------------- plain use
 
-TEST_F(InputTest, KeyGoesDownIsHeldThenGoesUpOverFrames) {
+TEST_F(Input, KeyGoesDownIsHeldThenGoesUpOverFrames) {
   EXPECT_EQ(Read(KeyCode::Space), KeyState{}) << "readable before any frame, nothing held";
 
   runner.Press(KeyCode::Space);
-  EXPECT_FALSE(Input::GetKey(KeyCode::Space)) << "events wait for the next frame";
+  EXPECT_FALSE(Engine::Input::GetKey(KeyCode::Space)) << "events wait for the next frame";
   runner.Step();
   EXPECT_EQ(Read(KeyCode::Space), (KeyState{true, true, false}));
   runner.Step();
@@ -64,7 +63,7 @@ TEST_F(InputTest, KeyGoesDownIsHeldThenGoesUpOverFrames) {
 
 // ---------------------------------------------------------------- keys within one frame
 
-TEST_F(InputTest, EventsQueuedForOneFrameCountEachEdgeOnceAndOnlyInThatFrame) {
+TEST_F(Input, EventsQueuedForOneFrameCountEachEdgeOnceAndOnlyInThatFrame) {
   enum Ev { Down, Up };
   struct Case {
     const char* what;
@@ -100,19 +99,19 @@ TEST_F(InputTest, EventsQueuedForOneFrameCountEachEdgeOnceAndOnlyInThatFrame) {
 class PressInUpdate final : public Engine::Component {
  public:
   void Update() override {
-    seen.push_back(Input::GetKey(KeyCode::B));
+    seen.push_back(Engine::Input::GetKey(KeyCode::B));
     if (seen.size() == 1) InputEvents::KeyDown(KeyCode::B);
   }
   std::vector<bool> seen;
 };
 
-TEST_F(InputTest, EventsFedDuringAFrameTakeEffectInTheNext) {
+TEST_F(Input, EventsFedDuringAFrameTakeEffectInTheNext) {
   auto* feeder = runner.CreateScene()->CreateObject("Feeder")->AddComponent<PressInUpdate>();
   runner.Step(2);
   EXPECT_EQ(feeder->seen, (std::vector<bool>{false, true}));
 }
 
-TEST_F(InputTest, AFreshRunStartsWithNothingHeldAndNothingQueued) {
+TEST_F(Input, AFreshRunStartsWithNothingHeldAndNothingQueued) {
   runner.Press(KeyCode::W);
   runner.PointerDown({3, 4});
   runner.Touch(0, {1, 1});
@@ -121,44 +120,44 @@ TEST_F(InputTest, AFreshRunStartsWithNothingHeldAndNothingQueued) {
   runner.Press(KeyCode::S);  // queued, never applied
   Engine::Runtime::Shutdown();
 
-  EXPECT_FALSE(Input::GetKey(KeyCode::W));
+  EXPECT_FALSE(Engine::Input::GetKey(KeyCode::W));
   runner.Step();
-  EXPECT_FALSE(Input::AnyKey());
-  EXPECT_FALSE(Input::GetKeyDown(KeyCode::S));
-  EXPECT_EQ(Input::TouchCount(), 0);
-  EXPECT_EQ(Input::MousePosition(), Vector2{});
-  EXPECT_EQ(Input::GetJoystickNames(), Names{});
+  EXPECT_FALSE(Engine::Input::AnyKey());
+  EXPECT_FALSE(Engine::Input::GetKeyDown(KeyCode::S));
+  EXPECT_EQ(Engine::Input::TouchCount(), 0);
+  EXPECT_EQ(Engine::Input::MousePosition(), Vector2{});
+  EXPECT_EQ(Engine::Input::GetJoystickNames(), Names{});
 }
 
 // ---------------------------------------------------------------- mouse and pointer
 
-TEST_F(InputTest, MouseButtonsReadAsButtonsAndAsMouseKeys) {
+TEST_F(Input, MouseButtonsReadAsButtonsAndAsMouseKeys) {
   runner.PointerDown({10, 20});
   InputEvents::MouseButtonDown(1);
   runner.Step();
-  EXPECT_EQ(Input::MousePosition(), Vector2(10, 20));
-  EXPECT_TRUE(Input::GetMouseButtonDown(0));
-  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Mouse0));
-  EXPECT_TRUE(Input::GetMouseButton(1));
-  EXPECT_TRUE(Input::GetKey(KeyCode::Mouse1));
-  EXPECT_FALSE(Input::GetMouseButton(2));
+  EXPECT_EQ(Engine::Input::MousePosition(), Vector2(10, 20));
+  EXPECT_TRUE(Engine::Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Engine::Input::GetKeyDown(KeyCode::Mouse0));
+  EXPECT_TRUE(Engine::Input::GetMouseButton(1));
+  EXPECT_TRUE(Engine::Input::GetKey(KeyCode::Mouse1));
+  EXPECT_FALSE(Engine::Input::GetMouseButton(2));
 
   runner.PointerUp(Vector2{30, 5});
   runner.Step();
-  EXPECT_TRUE(Input::GetMouseButtonUp(0));
-  EXPECT_FALSE(Input::GetMouseButton(0));
-  EXPECT_TRUE(Input::GetMouseButton(1)) << "the right button is still held";
-  EXPECT_EQ(Input::MousePosition(), Vector2(30, 5));
+  EXPECT_TRUE(Engine::Input::GetMouseButtonUp(0));
+  EXPECT_FALSE(Engine::Input::GetMouseButton(0));
+  EXPECT_TRUE(Engine::Input::GetMouseButton(1)) << "the right button is still held";
+  EXPECT_EQ(Engine::Input::MousePosition(), Vector2(30, 5));
 
   InputEvents::MouseButtonDown(7);  // no such button
   InputEvents::MouseButtonDown(-1);
   runner.Step();
-  EXPECT_FALSE(Input::GetMouseButton(7));
-  EXPECT_FALSE(Input::GetMouseButton(-1));
-  EXPECT_FALSE(Input::AnyKeyDown());
+  EXPECT_FALSE(Engine::Input::GetMouseButton(7));
+  EXPECT_FALSE(Engine::Input::GetMouseButton(-1));
+  EXPECT_FALSE(Engine::Input::AnyKeyDown());
 }
 
-TEST_F(InputTest, PrimaryPointerGoesDownForTheMouseAndForATouchOnlyInTheirFirstFrame) {
+TEST_F(Input, PrimaryPointerGoesDownForTheMouseAndForATouchOnlyInTheirFirstFrame) {
   struct Source {
     const char* what;
     void (*press)(Engine::HeadlessRunner&);
@@ -188,25 +187,26 @@ TEST_F(InputTest, PrimaryPointerGoesDownForTheMouseAndForATouchOnlyInTheirFirstF
     SCOPED_TRACE(s.what);
     s.press(runner);
     runner.Step();
-    EXPECT_TRUE(Input::PrimaryPointerDown());
+    EXPECT_TRUE(Engine::Input::PrimaryPointerDown());
     runner.Step();
-    EXPECT_FALSE(Input::PrimaryPointerDown());
+    EXPECT_FALSE(Engine::Input::PrimaryPointerDown());
     s.release(runner);
     runner.Step(2);
-    EXPECT_FALSE(Input::PrimaryPointerDown());
+    EXPECT_FALSE(Engine::Input::PrimaryPointerDown());
   }
   InputEvents::MouseButtonDown(1);
   runner.Step();
-  EXPECT_FALSE(Input::PrimaryPointerDown()) << "the right button is not the primary pointer";
+  EXPECT_FALSE(Engine::Input::PrimaryPointerDown())
+      << "the right button is not the primary pointer";
 }
 
 // ---------------------------------------------------------------- touches
 
-TEST_F(InputTest, TouchGoesThroughItsPhasesOverFramesInTheOrderFingersLanded) {
+TEST_F(Input, TouchGoesThroughItsPhasesOverFramesInTheOrderFingersLanded) {
   auto phases = [] {
     std::vector<std::pair<int32_t, TouchPhase>> out;
-    for (int i = 0; i < Input::TouchCount(); ++i)
-      out.emplace_back(Input::GetTouch(i).fingerId, Input::GetTouch(i).phase);
+    for (int i = 0; i < Engine::Input::TouchCount(); ++i)
+      out.emplace_back(Engine::Input::GetTouch(i).fingerId, Engine::Input::GetTouch(i).phase);
     return out;
   };
   using P = std::vector<std::pair<int32_t, TouchPhase>>;
@@ -219,41 +219,41 @@ TEST_F(InputTest, TouchGoesThroughItsPhasesOverFramesInTheOrderFingersLanded) {
   runner.Touch(4, {3, 5}, TouchPhase::Moved);
   runner.Step();
   EXPECT_EQ(phases(), (P{{4, TouchPhase::Moved}, {1, TouchPhase::Stationary}}));
-  EXPECT_EQ(Input::GetTouch(0).position, Vector2(3, 5));
+  EXPECT_EQ(Engine::Input::GetTouch(0).position, Vector2(3, 5));
 
   runner.Touch(4, {6, 6}, TouchPhase::Ended);
   runner.Touch(1, {}, TouchPhase::Canceled);
   runner.Step();
   EXPECT_EQ(phases(), (P{{4, TouchPhase::Ended}, {1, TouchPhase::Canceled}}));
-  EXPECT_EQ(Input::GetTouch(0).position, Vector2(6, 6));
+  EXPECT_EQ(Engine::Input::GetTouch(0).position, Vector2(6, 6));
   runner.Step();
-  EXPECT_EQ(Input::TouchCount(), 0);
-  EXPECT_THROW((void)Input::GetTouch(0), std::out_of_range);
-  EXPECT_THROW((void)Input::GetTouch(-1), std::out_of_range);
+  EXPECT_EQ(Engine::Input::TouchCount(), 0);
+  EXPECT_THROW((void)Engine::Input::GetTouch(0), std::out_of_range);
+  EXPECT_THROW((void)Engine::Input::GetTouch(-1), std::out_of_range);
 }
 
-TEST_F(InputTest, TouchThatBeginsAndEndsInOneFrameShowsEachPhaseInItsOwnFrame) {
+TEST_F(Input, TouchThatBeginsAndEndsInOneFrameShowsEachPhaseInItsOwnFrame) {
   runner.Touch(0, {1, 1}, TouchPhase::Began);
   runner.Touch(0, {2, 2}, TouchPhase::Moved);
   runner.Touch(0, {3, 3}, TouchPhase::Ended);
   runner.Touch(0, {7, 7}, TouchPhase::Began);  // the same finger lands again
   runner.Step();
-  ASSERT_EQ(Input::TouchCount(), 1);
-  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-  EXPECT_EQ(Input::GetTouch(0).position, Vector2(2, 2));
+  ASSERT_EQ(Engine::Input::TouchCount(), 1);
+  EXPECT_EQ(Engine::Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Engine::Input::GetTouch(0).position, Vector2(2, 2));
   runner.Step();
-  ASSERT_EQ(Input::TouchCount(), 1);
-  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
-  EXPECT_EQ(Input::GetTouch(0).position, Vector2(3, 3));
+  ASSERT_EQ(Engine::Input::TouchCount(), 1);
+  EXPECT_EQ(Engine::Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Engine::Input::GetTouch(0).position, Vector2(3, 3));
   runner.Step();
-  ASSERT_EQ(Input::TouchCount(), 1);
-  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-  EXPECT_EQ(Input::GetTouch(0).position, Vector2(7, 7));
+  ASSERT_EQ(Engine::Input::TouchCount(), 1);
+  EXPECT_EQ(Engine::Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Engine::Input::GetTouch(0).position, Vector2(7, 7));
 }
 
 // ---------------------------------------------------------------- any key
 
-TEST_F(InputTest, AnyKeyCoversKeysMouseButtonsAndControllerButtonsButNotPointerMotion) {
+TEST_F(Input, AnyKeyCoversKeysMouseButtonsAndControllerButtonsButNotPointerMotion) {
   InputEvents::ControllerConnected(1, "Pad");
   runner.Step();
   struct Source {
@@ -272,48 +272,48 @@ TEST_F(InputTest, AnyKeyCoversKeysMouseButtonsAndControllerButtonsButNotPointerM
     SCOPED_TRACE(s.what);
     s.press();
     runner.Step();
-    EXPECT_TRUE(Input::AnyKeyDown());
-    EXPECT_TRUE(Input::AnyKey());
+    EXPECT_TRUE(Engine::Input::AnyKeyDown());
+    EXPECT_TRUE(Engine::Input::AnyKey());
     runner.Step();
-    EXPECT_FALSE(Input::AnyKeyDown());
-    EXPECT_TRUE(Input::AnyKey());
+    EXPECT_FALSE(Engine::Input::AnyKeyDown());
+    EXPECT_TRUE(Engine::Input::AnyKey());
     s.release();
     runner.Step();
-    EXPECT_FALSE(Input::AnyKey());
+    EXPECT_FALSE(Engine::Input::AnyKey());
     s.press();
     s.release();
     runner.Step();
-    EXPECT_TRUE(Input::AnyKeyDown()) << "a quick tap";
-    EXPECT_FALSE(Input::AnyKey());
+    EXPECT_TRUE(Engine::Input::AnyKeyDown()) << "a quick tap";
+    EXPECT_FALSE(Engine::Input::AnyKey());
   }
   runner.PointerMove({4, 4});
   runner.Touch(0, {4, 4});
   runner.Step();
-  EXPECT_FALSE(Input::AnyKeyDown());
-  EXPECT_FALSE(Input::AnyKey());
+  EXPECT_FALSE(Engine::Input::AnyKeyDown());
+  EXPECT_FALSE(Engine::Input::AnyKey());
 }
 
 // ---------------------------------------------------------------- controllers
 
-TEST_F(InputTest, ControllersAreListedInConnectionOrder) {
+TEST_F(Input, ControllersAreListedInConnectionOrder) {
   InputEvents::ControllerConnected(7, "Pad A");
   InputEvents::ControllerConnected(3, "Pad B");
   InputEvents::ControllerConnected(9, "Pad C");
   InputEvents::ControllerConnected(7, "Pad A again");  // already connected
-  EXPECT_EQ(Input::GetJoystickNames(), Names{});
+  EXPECT_EQ(Engine::Input::GetJoystickNames(), Names{});
   runner.Step();
-  EXPECT_EQ(Input::GetJoystickNames(), (Names{"Pad A", "Pad B", "Pad C"}));
+  EXPECT_EQ(Engine::Input::GetJoystickNames(), (Names{"Pad A", "Pad B", "Pad C"}));
 
   InputEvents::ControllerDisconnected(3);
   InputEvents::ControllerDisconnected(42);  // never connected
   runner.Step();
-  EXPECT_EQ(Input::GetJoystickNames(), (Names{"Pad A", "Pad C"}));
+  EXPECT_EQ(Engine::Input::GetJoystickNames(), (Names{"Pad A", "Pad C"}));
   InputEvents::ControllerConnected(3, "Pad B");
   runner.Step();
-  EXPECT_EQ(Input::GetJoystickNames(), (Names{"Pad A", "Pad C", "Pad B"}));
+  EXPECT_EQ(Engine::Input::GetJoystickNames(), (Names{"Pad A", "Pad C", "Pad B"}));
 }
 
-TEST_F(InputTest, ControllerButtonIsHeldWhileAnyControllerHoldsItAndReleasedOnDisconnect) {
+TEST_F(Input, ControllerButtonIsHeldWhileAnyControllerHoldsItAndReleasedOnDisconnect) {
   InputEvents::ControllerConnected(1, "Left");
   InputEvents::ControllerConnected(2, "Right");
   InputEvents::ControllerButton(1, 0, true);
@@ -321,7 +321,7 @@ TEST_F(InputTest, ControllerButtonIsHeldWhileAnyControllerHoldsItAndReleasedOnDi
   InputEvents::ControllerButton(5, 1, true);  // no controller 5
   runner.Step();
   EXPECT_EQ(Read(KeyCode::JoystickButton0), (KeyState{true, true, false}));
-  EXPECT_FALSE(Input::GetKey(KeyCode::JoystickButton1));
+  EXPECT_FALSE(Engine::Input::GetKey(KeyCode::JoystickButton1));
 
   InputEvents::ControllerButton(1, 0, false);
   runner.Step();
@@ -333,27 +333,29 @@ TEST_F(InputTest, ControllerButtonIsHeldWhileAnyControllerHoldsItAndReleasedOnDi
   EXPECT_EQ(Read(KeyCode::JoystickButton0), (KeyState{false, false, true}));
 }
 
-TEST_F(InputTest, ControllerAxesReadByControllerAndAxisClampedAndGoneOnDisconnect) {
+TEST_F(Input, ControllerAxesReadByControllerAndAxisClampedAndGoneOnDisconnect) {
   InputEvents::ControllerConnected(8, "Pad");
   InputEvents::ControllerAxis(8, 0, 0.05f);
   InputEvents::ControllerAxis(8, 5, 3.0f);
   InputEvents::ControllerAxis(8, 16, 1.0f);  // no such axis
   runner.Step();
-  EXPECT_FLOAT_EQ(Input::GetJoystickAxis(0, 0), 0.05f) << "the device reading has no dead zone";
-  EXPECT_FLOAT_EQ(Input::GetJoystickAxis(0, 5), 1.0f);
-  EXPECT_EQ(Input::GetJoystickAxis(0, 16), 0.0f);
-  EXPECT_EQ(Input::GetJoystickAxis(1, 0), 0.0f);
+  EXPECT_FLOAT_EQ(Engine::Input::GetJoystickAxis(0, 0), 0.05f)
+      << "the device reading has no dead zone";
+  EXPECT_FLOAT_EQ(Engine::Input::GetJoystickAxis(0, 5), 1.0f);
+  EXPECT_EQ(Engine::Input::GetJoystickAxis(0, 16), 0.0f);
+  EXPECT_EQ(Engine::Input::GetJoystickAxis(1, 0), 0.0f);
   InputEvents::ControllerDisconnected(8);
   InputEvents::ControllerConnected(8, "Pad");
   runner.Step();
-  EXPECT_EQ(Input::GetJoystickAxis(0, 5), 0.0f) << "a reconnected controller starts centred";
+  EXPECT_EQ(Engine::Input::GetJoystickAxis(0, 5), 0.0f)
+      << "a reconnected controller starts centred";
 }
 
 }  // namespace
 
 namespace {
 
-TEST(TypedTextTest, TypedTextReadsForOneFrame) {
+TEST(InputTypedText, TypedTextReadsForOneFrame) {
   Engine::HeadlessRunner runner;
   runner.CreateScene();
   runner.TypeText("h");

@@ -21,7 +21,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 /// Fixture for the SDL translation: events are built by hand, no window or SDL start-up.
-class InputSdlTranslationTest : public ::testing::Test {
+class SdlInput : public ::testing::Test {
  protected:
   void Feed(const SDL_Event& event) { FeedSdlInput(event, kWidth, kHeight); }
 
@@ -75,7 +75,7 @@ class InputSdlTranslationTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- plain use
 
-TEST_F(InputSdlTranslationTest, KeyEventsArriveAsKeyCodes) {
+TEST_F(SdlInput, KeyEventsArriveAsKeyCodes) {
   Feed(Key(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE));
   runner.Step();
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
@@ -86,7 +86,7 @@ TEST_F(InputSdlTranslationTest, KeyEventsArriveAsKeyCodes) {
 
 // ---------------------------------------------------------------- keyboard
 
-TEST_F(InputSdlTranslationTest, KeysAreNamedByTheirSymbolOrElseByTheirPosition) {
+TEST_F(SdlInput, KeysAreNamedByTheirSymbolOrElseByTheirPosition) {
   struct Case {
     const char* what;
     SDL_Keycode sym;
@@ -123,7 +123,7 @@ TEST_F(InputSdlTranslationTest, KeysAreNamedByTheirSymbolOrElseByTheirPosition) 
   EXPECT_FALSE(Input::AnyKeyDown()) << "keys without a name are left out";
 }
 
-TEST_F(InputSdlTranslationTest, KeyRepeatsWhileHeldDoNotPressAgain) {
+TEST_F(SdlInput, KeyRepeatsWhileHeldDoNotPressAgain) {
   Feed(Key(SDL_KEYDOWN, SDLK_d, SDL_SCANCODE_D));
   runner.Step();
   Feed(Key(SDL_KEYUP, SDLK_d, SDL_SCANCODE_D));
@@ -135,7 +135,7 @@ TEST_F(InputSdlTranslationTest, KeyRepeatsWhileHeldDoNotPressAgain) {
 
 // ---------------------------------------------------------------- mouse
 
-TEST_F(InputSdlTranslationTest, MouseArrivesWithItsButtonsRenumberedAndYFromTheBottom) {
+TEST_F(SdlInput, MouseArrivesWithItsButtonsRenumberedAndYFromTheBottom) {
   Feed(Mouse(SDL_MOUSEMOTION, 10, 0));
   runner.Step();
   EXPECT_EQ(Input::MousePosition(), Vector2(10, kHeight - 1)) << "the top row";
@@ -161,7 +161,7 @@ TEST_F(InputSdlTranslationTest, MouseArrivesWithItsButtonsRenumberedAndYFromTheB
 
 // ---------------------------------------------------------------- touches
 
-TEST_F(InputSdlTranslationTest, FingersArriveAsSmallIdsAtWindowPixelsFromTheBottom) {
+TEST_F(SdlInput, FingersArriveAsSmallIdsAtWindowPixelsFromTheBottom) {
   Feed(Finger(SDL_FINGERDOWN, 9001, 0.25f, 0.25f));
   Feed(Finger(SDL_FINGERDOWN, 77, 0.5f, 1.0f, 2));  // another touch device
   runner.Step();
@@ -192,7 +192,7 @@ TEST_F(InputSdlTranslationTest, FingersArriveAsSmallIdsAtWindowPixelsFromTheBott
 
 // ---------------------------------------------------------------- controllers
 
-TEST_F(InputSdlTranslationTest, ControllerButtonsAndAxesArriveScaledForTheirController) {
+TEST_F(SdlInput, ControllerButtonsAndAxesArriveScaledForTheirController) {
   Engine::InputEvents::ControllerConnected(12, "Pad");
   Feed(Controller(SDL_CONTROLLERBUTTONDOWN, 12, SDL_CONTROLLER_BUTTON_Y));
   Feed(Controller(SDL_CONTROLLERAXISMOTION, 12, SDL_CONTROLLER_AXIS_LEFTX, 32767));
@@ -215,7 +215,7 @@ TEST_F(InputSdlTranslationTest, ControllerButtonsAndAxesArriveScaledForTheirCont
   EXPECT_TRUE(Input::GetJoystickNames().empty());
 }
 
-TEST_F(InputSdlTranslationTest, ControllerThatCannotBeOpenedIsReportedAndLeftOut) {
+TEST_F(SdlInput, ControllerThatCannotBeOpenedIsReportedAndLeftOut) {
   SDL_Event added{};
   added.type = SDL_CONTROLLERDEVICEADDED;
   added.cdevice.which = 0;  // the controller subsystem is not running here

@@ -19,7 +19,6 @@ namespace {
 using Engine::Field;
 using Engine::FieldVisitor;
 using Engine::Json;
-using Engine::JsonSerializer;
 using ::testing::HasSubstr;
 
 enum class Grip : int32_t { Overhand = 0, Mixed = 1, Hook = 2 };
@@ -86,27 +85,28 @@ struct WithLinks {
   }
 };
 
-class JsonSerializerTest : public ::testing::Test {
+class JsonSerializer : public ::testing::Test {
  protected:
   static uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
   static float RoundTrip(float value) {
     Single source{value};
     Single target{-1.0f};
-    const auto error = JsonSerializer::FromJsonOverwrite(JsonSerializer::ToJson(source), target);
+    const auto error =
+        Engine::JsonSerializer::FromJsonOverwrite(Engine::JsonSerializer::ToJson(source), target);
     EXPECT_EQ(error, std::nullopt) << error.value_or("");
     return target.value;
   }
 };
 
-TEST_F(JsonSerializerTest, WritesAnObjectAndOverwritesAnotherFromTheText) {
+TEST_F(JsonSerializer, WritesAnObjectAndOverwritesAnotherFromTheText) {
   Barbell saved;
   saved.reps = 8;
   saved.plates.push_back({1.25f, "chrome"});
-  const std::string text = JsonSerializer::ToJson(saved);
+  const std::string text = Engine::JsonSerializer::ToJson(saved);
 
   Barbell loaded;
-  const std::optional<std::string> error = JsonSerializer::FromJsonOverwrite(text, loaded);
+  const std::optional<std::string> error = Engine::JsonSerializer::FromJsonOverwrite(text, loaded);
 
   ASSERT_EQ(error, std::nullopt) << *error;
   EXPECT_EQ(loaded.reps, 8);
@@ -114,18 +114,18 @@ TEST_F(JsonSerializerTest, WritesAnObjectAndOverwritesAnotherFromTheText) {
   EXPECT_EQ(loaded.plates[2].color, "chrome");
 }
 
-TEST_F(JsonSerializerTest, CompactTextFollowsDeclarationOrderWithoutWhitespace) {
+TEST_F(JsonSerializer, CompactTextFollowsDeclarationOrderWithoutWhitespace) {
   Barbell barbell;
-  EXPECT_EQ(JsonSerializer::ToJson(barbell),
+  EXPECT_EQ(Engine::JsonSerializer::ToJson(barbell),
             R"({"loaded":true,"reps":5,"weight":0.55,"name":"Squat","grip":2,)"
             R"("collar":{"weight":2.5,"color":"red"},)"
             R"("plates":[{"weight":20.0,"color":"blue"},{"weight":10.0,"color":"green"}]})");
 }
 
-TEST_F(JsonSerializerTest, IndentedTextUsesFourSpacesPerLevel) {
+TEST_F(JsonSerializer, IndentedTextUsesFourSpacesPerLevel) {
   Barbell barbell;
   barbell.plates.resize(1);
-  EXPECT_EQ(JsonSerializer::ToJson(barbell, /*indented=*/true),
+  EXPECT_EQ(Engine::JsonSerializer::ToJson(barbell, /*indented=*/true),
             "{\n"
             "    \"loaded\": true,\n"
             "    \"reps\": 5,\n"
@@ -145,9 +145,9 @@ TEST_F(JsonSerializerTest, IndentedTextUsesFourSpacesPerLevel) {
             "}");
 }
 
-TEST_F(JsonSerializerTest, ValueTreeKeepsDeclarationOrder) {
+TEST_F(JsonSerializer, ValueTreeKeepsDeclarationOrder) {
   Barbell barbell;
-  const Json value = JsonSerializer::ToJsonValue(barbell);
+  const Json value = Engine::JsonSerializer::ToJsonValue(barbell);
   std::vector<std::string> keys;
   for (const auto& [key, _] : value.items()) keys.push_back(key);
   EXPECT_THAT(
@@ -155,7 +155,7 @@ TEST_F(JsonSerializerTest, ValueTreeKeepsDeclarationOrder) {
   EXPECT_EQ(value["grip"], 2);
 }
 
-TEST_F(JsonSerializerTest, RoundTripRestoresEveryKindOfField) {
+TEST_F(JsonSerializer, RoundTripRestoresEveryKindOfField) {
   Barbell source;
   source.loaded = false;
   source.reps = -7;
@@ -173,7 +173,8 @@ TEST_F(JsonSerializerTest, RoundTripRestoresEveryKindOfField) {
   for (bool indented : {false, true}) {
     SCOPED_TRACE(indented ? "indented" : "compact");
     Barbell barbell;
-    ASSERT_EQ(JsonSerializer::FromJsonOverwrite(JsonSerializer::ToJson(source, indented), barbell),
+    ASSERT_EQ(Engine::JsonSerializer::FromJsonOverwrite(
+                  Engine::JsonSerializer::ToJson(source, indented), barbell),
               std::nullopt);
     EXPECT_FALSE(barbell.loaded);
     EXPECT_EQ(barbell.reps, -7);
@@ -187,7 +188,8 @@ TEST_F(JsonSerializerTest, RoundTripRestoresEveryKindOfField) {
     Scalars other;
     other.big = 1;
     other.text = "not empty";
-    ASSERT_EQ(JsonSerializer::FromJsonOverwrite(JsonSerializer::ToJson(scalars, indented), other),
+    ASSERT_EQ(Engine::JsonSerializer::FromJsonOverwrite(
+                  Engine::JsonSerializer::ToJson(scalars, indented), other),
               std::nullopt);
     EXPECT_EQ(other.big, scalars.big);
     EXPECT_EQ(other.counts, scalars.counts);
@@ -196,9 +198,9 @@ TEST_F(JsonSerializerTest, RoundTripRestoresEveryKindOfField) {
   }
 }
 
-TEST_F(JsonSerializerTest, AbsentKeysKeepTheirValuesAndUnknownKeysAreIgnored) {
+TEST_F(JsonSerializer, AbsentKeysKeepTheirValuesAndUnknownKeysAreIgnored) {
   Barbell barbell;
-  const auto error = JsonSerializer::FromJsonOverwrite(
+  const auto error = Engine::JsonSerializer::FromJsonOverwrite(
       R"({"reps":8,"collar":{"color":"black","shine":true},"coach":{"name":"x"},"extra":[1]})",
       barbell);
 
@@ -206,12 +208,12 @@ TEST_F(JsonSerializerTest, AbsentKeysKeepTheirValuesAndUnknownKeysAreIgnored) {
   Barbell expected;
   expected.reps = 8;
   expected.collar.color = "black";
-  EXPECT_EQ(JsonSerializer::ToJson(barbell), JsonSerializer::ToJson(expected));
+  EXPECT_EQ(Engine::JsonSerializer::ToJson(barbell), Engine::JsonSerializer::ToJson(expected));
 }
 
-TEST_F(JsonSerializerTest, ArrayReplacesListAndOverwritesElementsFieldByField) {
+TEST_F(JsonSerializer, ArrayReplacesListAndOverwritesElementsFieldByField) {
   Barbell barbell;  // plates: {20, blue}, {10, green}
-  ASSERT_EQ(JsonSerializer::FromJsonOverwrite(
+  ASSERT_EQ(Engine::JsonSerializer::FromJsonOverwrite(
                 R"({"plates":[{"color":"black"},{},{"weight":1.25}]})", barbell),
             std::nullopt);
   ASSERT_EQ(barbell.plates.size(), 3u);
@@ -221,36 +223,38 @@ TEST_F(JsonSerializerTest, ArrayReplacesListAndOverwritesElementsFieldByField) {
   EXPECT_EQ(barbell.plates[2].weight, 1.25f);
   EXPECT_EQ(barbell.plates[2].color, "blue");  // a new element starts from its defaults
 
-  ASSERT_EQ(JsonSerializer::FromJsonOverwrite(R"({"plates":[]})", barbell), std::nullopt);
+  ASSERT_EQ(Engine::JsonSerializer::FromJsonOverwrite(R"({"plates":[]})", barbell), std::nullopt);
   EXPECT_TRUE(barbell.plates.empty());
 }
 
-TEST_F(JsonSerializerTest, EnumerationsAndIntegerNumbersConvertIntoFields) {
+TEST_F(JsonSerializer, EnumerationsAndIntegerNumbersConvertIntoFields) {
   Barbell barbell;
-  ASSERT_EQ(JsonSerializer::FromJsonOverwrite(R"({"grip":0,"weight":3})", barbell), std::nullopt);
+  ASSERT_EQ(Engine::JsonSerializer::FromJsonOverwrite(R"({"grip":0,"weight":3})", barbell),
+            std::nullopt);
   EXPECT_EQ(barbell.grip, Grip::Overhand);
   EXPECT_EQ(barbell.weight, 3.0f);
 
   Scalars scalars;
-  ASSERT_EQ(JsonSerializer::FromJsonOverwrite(R"({"big":9223372036854775807})", scalars),
+  ASSERT_EQ(Engine::JsonSerializer::FromJsonOverwrite(R"({"big":9223372036854775807})", scalars),
             std::nullopt);
   EXPECT_EQ(scalars.big, std::numeric_limits<int64_t>::max());
 }
 
-TEST_F(JsonSerializerTest, ReferencesAndListenersAreNeitherWrittenNorRead) {
+TEST_F(JsonSerializer, ReferencesAndListenersAreNeitherWrittenNorRead) {
   WithLinks links;
   links.spotter.SetHandle(Engine::Handle{3, 7});
   links.OnLift.AddListener([](int32_t) {});
 
-  EXPECT_EQ(JsonSerializer::ToJson(links), R"({"mass":1.0})");
-  ASSERT_EQ(JsonSerializer::FromJsonOverwrite(R"({"mass":2,"spotter":5,"OnLift":"oops"})", links),
-            std::nullopt);
+  EXPECT_EQ(Engine::JsonSerializer::ToJson(links), R"({"mass":1.0})");
+  ASSERT_EQ(
+      Engine::JsonSerializer::FromJsonOverwrite(R"({"mass":2,"spotter":5,"OnLift":"oops"})", links),
+      std::nullopt);
   EXPECT_EQ(links.mass, 2.0f);
   EXPECT_EQ(links.spotter.GetHandle(), (Engine::Handle{3, 7}));
   EXPECT_EQ(links.OnLift.ListenerCount(), 1u);
 }
 
-TEST_F(JsonSerializerTest, ReferencesByAssetNameWhenTheCallerAsksForThem) {
+TEST_F(JsonSerializer, ReferencesByAssetNameWhenTheCallerAsksForThem) {
   Engine::Object coach("Coach");
   Engine::Object judge("Judge");
   Engine::JsonReferences byName;
@@ -262,25 +266,27 @@ TEST_F(JsonSerializerTest, ReferencesByAssetNameWhenTheCallerAsksForThem) {
   };
   WithLinks links;
   links.spotter = &coach;
-  EXPECT_EQ(JsonSerializer::ToJson(links, false, &byName), R"({"mass":1.0,"spotter":"Coach"})");
+  EXPECT_EQ(Engine::JsonSerializer::ToJson(links, false, &byName),
+            R"({"mass":1.0,"spotter":"Coach"})");
 
-  ASSERT_EQ(JsonSerializer::FromJsonOverwrite(R"({"spotter":"Judge"})", links, &byName),
+  ASSERT_EQ(Engine::JsonSerializer::FromJsonOverwrite(R"({"spotter":"Judge"})", links, &byName),
             std::nullopt);
   EXPECT_EQ(links.spotter.Get(), &judge);
 
-  const auto missing = JsonSerializer::FromJsonOverwrite(R"({"mass":5,"spotter":"Nobody"})", links,
-                                                         &byName);
+  const auto missing =
+      Engine::JsonSerializer::FromJsonOverwrite(R"({"mass":5,"spotter":"Nobody"})", links, &byName);
   ASSERT_TRUE(missing.has_value());
   EXPECT_THAT(*missing, ::testing::HasSubstr("spotter"));
   EXPECT_THAT(*missing, ::testing::HasSubstr("Nobody"));
   EXPECT_EQ(links.mass, 1.0f) << "a failed lookup changes nothing";
   EXPECT_EQ(links.spotter.Get(), &judge);
 
-  ASSERT_EQ(JsonSerializer::FromJsonOverwrite(R"({"spotter":null})", links, &byName), std::nullopt);
+  ASSERT_EQ(Engine::JsonSerializer::FromJsonOverwrite(R"({"spotter":null})", links, &byName),
+            std::nullopt);
   EXPECT_FALSE(links.spotter);
 }
 
-TEST_F(JsonSerializerTest, FloatsRoundTripBitForBit) {
+TEST_F(JsonSerializer, FloatsRoundTripBitForBit) {
   std::vector<float> values = {
       0.0f,
       -0.0f,
@@ -311,11 +317,11 @@ TEST_F(JsonSerializerTest, FloatsRoundTripBitForBit) {
   for (float value : values) {
     Single single{value};
     ASSERT_EQ(Bits(RoundTrip(value)), Bits(value))
-        << "written as " << JsonSerializer::ToJson(single);
+        << "written as " << Engine::JsonSerializer::ToJson(single);
   }
 }
 
-TEST_F(JsonSerializerTest, FloatsAreWrittenAsShortDecimals) {
+TEST_F(JsonSerializer, FloatsAreWrittenAsShortDecimals) {
   const struct {
     float value;
     const char* text;
@@ -331,26 +337,26 @@ TEST_F(JsonSerializerTest, FloatsAreWrittenAsShortDecimals) {
   };
   for (const auto& c : cases) {
     Single single{c.value};
-    EXPECT_EQ(JsonSerializer::ToJson(single), std::string(R"({"value":)") + c.text + "}");
+    EXPECT_EQ(Engine::JsonSerializer::ToJson(single), std::string(R"({"value":)") + c.text + "}");
   }
 }
 
-TEST_F(JsonSerializerTest, NonFiniteFloatsAreWrittenAsNullAndReadAsNoValue) {
+TEST_F(JsonSerializer, NonFiniteFloatsAreWrittenAsNullAndReadAsNoValue) {
   for (float value :
        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
         -std::numeric_limits<float>::infinity()}) {
     Single single{value};
-    const std::string text = JsonSerializer::ToJson(single);
+    const std::string text = Engine::JsonSerializer::ToJson(single);
     EXPECT_EQ(text, R"({"value":null})");
     EXPECT_TRUE(Json::accept(text));
 
     Single target{4.5f};
-    ASSERT_EQ(JsonSerializer::FromJsonOverwrite(text, target), std::nullopt);
+    ASSERT_EQ(Engine::JsonSerializer::FromJsonOverwrite(text, target), std::nullopt);
     EXPECT_EQ(target.value, 4.5f);
   }
 }
 
-TEST_F(JsonSerializerTest, NonFiniteFloatsSurviveARolledBackOverwrite) {
+TEST_F(JsonSerializer, NonFiniteFloatsSurviveARolledBackOverwrite) {
   struct Pair {
     float first = std::numeric_limits<float>::quiet_NaN();
     int32_t second = 0;
@@ -359,11 +365,12 @@ TEST_F(JsonSerializerTest, NonFiniteFloatsSurviveARolledBackOverwrite) {
       Field(v, "second", second);
     }
   } pair;
-  EXPECT_TRUE(JsonSerializer::FromJsonOverwrite(R"({"first":1,"second":"x"})", pair).has_value());
+  EXPECT_TRUE(
+      Engine::JsonSerializer::FromJsonOverwrite(R"({"first":1,"second":"x"})", pair).has_value());
   EXPECT_TRUE(std::isnan(pair.first));
 }
 
-TEST_F(JsonSerializerTest, BadTextOrWrongTypesChangeNothingAndNameTheKey) {
+TEST_F(JsonSerializer, BadTextOrWrongTypesChangeNothingAndNameTheKey) {
   const struct {
     const char* what;
     const char* text;
@@ -401,17 +408,17 @@ TEST_F(JsonSerializerTest, BadTextOrWrongTypesChangeNothingAndNameTheKey) {
     barbell.reps = 12;
     barbell.name = "Bench";
     barbell.plates[1].color = "gold";
-    const std::string before = JsonSerializer::ToJson(barbell);
+    const std::string before = Engine::JsonSerializer::ToJson(barbell);
 
-    const auto error = JsonSerializer::FromJsonOverwrite(c.text, barbell);
+    const auto error = Engine::JsonSerializer::FromJsonOverwrite(c.text, barbell);
 
     ASSERT_TRUE(error.has_value());
     EXPECT_THAT(*error, HasSubstr(c.message));
-    EXPECT_EQ(JsonSerializer::ToJson(barbell), before);
+    EXPECT_EQ(Engine::JsonSerializer::ToJson(barbell), before);
   }
 }
 
-TEST_F(JsonSerializerTest, WrongTypesInListsOfScalarsNameTheElement) {
+TEST_F(JsonSerializer, WrongTypesInListsOfScalarsNameTheElement) {
   const struct {
     const char* text;
     const char* key;
@@ -424,18 +431,18 @@ TEST_F(JsonSerializerTest, WrongTypesInListsOfScalarsNameTheElement) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Scalars scalars;
-    const std::string before = JsonSerializer::ToJson(scalars);
-    const auto error = JsonSerializer::FromJsonOverwrite(c.text, scalars);
+    const std::string before = Engine::JsonSerializer::ToJson(scalars);
+    const auto error = Engine::JsonSerializer::FromJsonOverwrite(c.text, scalars);
     ASSERT_TRUE(error.has_value());
     EXPECT_THAT(*error, HasSubstr(c.key));
-    EXPECT_EQ(JsonSerializer::ToJson(scalars), before);
+    EXPECT_EQ(Engine::JsonSerializer::ToJson(scalars), before);
   }
 }
 
-TEST_F(JsonSerializerTest, InvalidUtf8InAStringStillGivesValidJson) {
+TEST_F(JsonSerializer, InvalidUtf8InAStringStillGivesValidJson) {
   Barbell barbell;
   barbell.name = "bad \xFF byte";
-  const std::string text = JsonSerializer::ToJson(barbell);
+  const std::string text = Engine::JsonSerializer::ToJson(barbell);
   EXPECT_TRUE(Json::accept(text));
   EXPECT_THAT(text, HasSubstr("bad \xEF\xBF\xBD byte"));
 }

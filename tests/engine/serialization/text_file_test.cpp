@@ -19,7 +19,7 @@ using ::testing::HasSubstr;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-class TextFileTest : public ::testing::Test {
+class TextFile : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -60,7 +60,7 @@ class TextFileTest : public ::testing::Test {
   fs::path folder_;
 };
 
-TEST_F(TextFileTest, WritesAndReadsBackWholeText) {
+TEST_F(TextFile, WritesAndReadsBackWholeText) {
   const fs::path save = File("save.json");
   std::string error;
 
@@ -72,7 +72,7 @@ TEST_F(TextFileTest, WritesAndReadsBackWholeText) {
   EXPECT_EQ(*text, "{\"coins\":12}\n\xE6\x8C\x99");
 }
 
-TEST_F(TextFileTest, WriteStartsWithByteOrderMarkAndReplacesOldText) {
+TEST_F(TextFile, WriteStartsWithByteOrderMarkAndReplacesOldText) {
   const fs::path save = File("save.json");
   std::string error;
   ASSERT_TRUE(Engine::WriteAllText(save, "a much longer first text", error)) << error;
@@ -84,7 +84,7 @@ TEST_F(TextFileTest, WriteStartsWithByteOrderMarkAndReplacesOldText) {
   EXPECT_EQ(Listing(folder_), std::set<std::string>{"save.json"});
 }
 
-TEST_F(TextFileTest, ReadSkipsOneLeadingByteOrderMark) {
+TEST_F(TextFile, ReadSkipsOneLeadingByteOrderMark) {
   const std::string bom(kBom);
   const struct {
     const char* what;
@@ -115,7 +115,7 @@ TEST_F(TextFileTest, ReadSkipsOneLeadingByteOrderMark) {
   }
 }
 
-TEST_F(TextFileTest, ReadReadsMoreThanOneBufferFull) {
+TEST_F(TextFile, ReadReadsMoreThanOneBufferFull) {
   std::string big;
   for (int i = 0; big.size() < 300000; ++i) big += std::to_string(i) + ",";
   const fs::path path = File("big.txt");
@@ -126,7 +126,7 @@ TEST_F(TextFileTest, ReadReadsMoreThanOneBufferFull) {
   EXPECT_EQ(*text, big);
 }
 
-TEST_F(TextFileTest, ReadOfMissingFileOrFolderFailsNamingThePath) {
+TEST_F(TextFile, ReadOfMissingFileOrFolderFailsNamingThePath) {
   for (const fs::path& path : {File("missing.json"), folder_}) {
     SCOPED_TRACE(path.string());
     std::string error;
@@ -135,14 +135,14 @@ TEST_F(TextFileTest, ReadOfMissingFileOrFolderFailsNamingThePath) {
   }
 }
 
-TEST_F(TextFileTest, FileExistsOnlyForRegularFiles) {
+TEST_F(TextFile, FileExistsOnlyForRegularFiles) {
   WriteRaw(File("present.txt"), "x");
   EXPECT_TRUE(Engine::FileExists(File("present.txt")));
   EXPECT_FALSE(Engine::FileExists(File("absent.txt")));
   EXPECT_FALSE(Engine::FileExists(folder_));
 }
 
-TEST_F(TextFileTest, WriteInterruptedPartWayKeepsOldFileAndLeavesNoTemporary) {
+TEST_F(TextFile, WriteInterruptedPartWayKeepsOldFileAndLeavesNoTemporary) {
   const std::string newText = "new text that is long enough";
   const std::size_t newSize = kBom.size() + newText.size();
   for (std::size_t limit :
@@ -166,7 +166,7 @@ TEST_F(TextFileTest, WriteInterruptedPartWayKeepsOldFileAndLeavesNoTemporary) {
   }
 }
 
-TEST_F(TextFileTest, WriteThatFitsUnderTheFaultLimitSucceeds) {
+TEST_F(TextFile, WriteThatFitsUnderTheFaultLimitSucceeds) {
   const fs::path save = File("save.json");
   std::string error;
   Engine::testing::FailWritesAfter(kBom.size() + 4);
@@ -178,7 +178,7 @@ TEST_F(TextFileTest, WriteThatFitsUnderTheFaultLimitSucceeds) {
   EXPECT_EQ(RawBytes(save), std::string(kBom) + "four and more");
 }
 
-TEST_F(TextFileTest, InterruptedFirstWriteLeavesNoFile) {
+TEST_F(TextFile, InterruptedFirstWriteLeavesNoFile) {
   const fs::path save = File("save.json");
   std::string error;
   Engine::testing::FailWritesAfter(2);
@@ -187,7 +187,7 @@ TEST_F(TextFileTest, InterruptedFirstWriteLeavesNoFile) {
   EXPECT_TRUE(Listing(folder_).empty());
 }
 
-TEST_F(TextFileTest, WriteWhereNoFileCanGoFailsNamingThePath) {
+TEST_F(TextFile, WriteWhereNoFileCanGoFailsNamingThePath) {
   WriteRaw(File("plain.txt"), "not a folder");
   fs::create_directories(File("occupied"));
   WriteRaw(File("occupied") / "inside.txt", "kept");
@@ -205,7 +205,7 @@ TEST_F(TextFileTest, WriteWhereNoFileCanGoFailsNamingThePath) {
   EXPECT_EQ(RawBytes(File("occupied") / "inside.txt"), "kept");
 }
 
-TEST_F(TextFileTest, WriteIntoReadOnlyFolderFailsAndKeepsOldFile) {
+TEST_F(TextFile, WriteIntoReadOnlyFolderFailsAndKeepsOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind a privileged user";
   const fs::path save = File("save.json");
   std::string error;
@@ -220,7 +220,7 @@ TEST_F(TextFileTest, WriteIntoReadOnlyFolderFailsAndKeepsOldFile) {
   EXPECT_EQ(Listing(folder_), std::set<std::string>{"save.json"});
 }
 
-TEST_F(TextFileTest, MoveAsideRenamesAndReplacesTheDestination) {
+TEST_F(TextFile, MoveAsideRenamesAndReplacesTheDestination) {
   WriteRaw(File("save.json"), "current");
   WriteRaw(File("save.bak"), "older backup");
   std::string error;
@@ -231,7 +231,7 @@ TEST_F(TextFileTest, MoveAsideRenamesAndReplacesTheDestination) {
   EXPECT_EQ(RawBytes(File("save.bak")), "current");
 }
 
-TEST_F(TextFileTest, MoveAsideOfMissingFileFailsAndKeepsTheDestination) {
+TEST_F(TextFile, MoveAsideOfMissingFileFailsAndKeepsTheDestination) {
   WriteRaw(File("save.bak"), "backup");
   std::string error;
 

@@ -20,13 +20,13 @@ void ExpectRect(const LayoutRect& actual, const LayoutRect& expected) {
   EXPECT_NEAR(actual.height, expected.height, 0.01f);
 }
 
-class CanvasTest : public ::testing::Test {
+class Canvas : public ::testing::Test {
  protected:
   test::UiScene ui;
 };
 
 // The plain use: an overlay canvas in screen pixels, an element anchored to its middle.
-TEST_F(CanvasTest, OverlayElementLandsOnItsPixels) {
+TEST_F(Canvas, OverlayElementLandsOnItsPixels) {
   Engine::SceneObject* box = ui.Element("Box", test::Centered({50, -20}, {100, 40}));
   ExpectRect(test::UiScene::Rect(box)->ScreenRect(), {400, 260, 100, 40});
   EXPECT_EQ(test::UiScene::Rect(box)->Rect(), (LayoutRect{-50, -20, 100, 40}));
@@ -34,7 +34,7 @@ TEST_F(CanvasTest, OverlayElementLandsOnItsPixels) {
 
 // The scaler sizes the canvas for portrait and landscape screens; anchors, pivots and sizes
 // turn into the same pixels a designer would measure.
-TEST_F(CanvasTest, ScaledCanvasPlacesAnchoredAndStretchedElements) {
+TEST_F(Canvas, ScaledCanvasPlacesAnchoredAndStretchedElements) {
   auto* scaler = ui.canvasObject->AddComponent<Engine::CanvasScaler>();
   scaler->UiScaleMode = Engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
   scaler->ReferenceResolution = {800, 600};
@@ -74,7 +74,7 @@ TEST_F(CanvasTest, ScaledCanvasPlacesAnchoredAndStretchedElements) {
   }
 }
 
-TEST_F(CanvasTest, MovingTheTransformMovesTheAnchoredPosition) {
+TEST_F(Canvas, MovingTheTransformMovesTheAnchoredPosition) {
   Engine::SceneObject* box = ui.Element("Box", test::Centered({}, {20, 20}));
   Engine::RectTransform* rect = test::UiScene::Rect(box);
   Engine::Canvas::ForceUpdateCanvases();
@@ -87,14 +87,14 @@ TEST_F(CanvasTest, MovingTheTransformMovesTheAnchoredPosition) {
   ExpectRect(rect->ScreenRect(), {-110, -110, 20, 20});
 }
 
-TEST_F(CanvasTest, ScaleFactorRefusesNonsense) {
+TEST_F(Canvas, ScaleFactorRefusesNonsense) {
   ui.canvas->SetScaleFactor(0);
   ui.canvas->SetScaleFactor(-2);
   EXPECT_EQ(ui.canvas->ScaleFactor(), 1);
   EXPECT_EQ(ui.runner.Log().Errors().size(), 2u);
 }
 
-class CanvasDrawingTest : public ::testing::Test {
+class CanvasDrawing : public ::testing::Test {
  protected:
   test::UiScene ui{200, 100};
   Engine::PixelTarget frame{200, 100};
@@ -113,7 +113,7 @@ class CanvasDrawingTest : public ::testing::Test {
   }
 };
 
-TEST_F(CanvasDrawingTest, AnImageFillsItsRectangleAndNothingElse) {
+TEST_F(CanvasDrawing, AnImageFillsItsRectangleAndNothingElse) {
   Engine::SceneObject* box = ui.Element("Box", {{0, 0}, {0, 0}, {0, 0}, {20, 10}, {40, 30}});
   box->GetComponent<Engine::Image>()->SetColor({1, 0, 0, 1});
   Engine::Graphics::RenderFrame(frame);
@@ -126,7 +126,7 @@ TEST_F(CanvasDrawingTest, AnImageFillsItsRectangleAndNothingElse) {
   EXPECT_EQ(RedPixels({20, 10, 40, 30}), std::make_pair(40 * 30, 0));
 }
 
-TEST_F(CanvasDrawingTest, CanvasGroupAlphaAndSpriteTextureShowInThePicture) {
+TEST_F(CanvasDrawing, CanvasGroupAlphaAndSpriteTextureShowInThePicture) {
   Engine::SceneObject* box = ui.Element("Box", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10}});
   auto* group = box->AddComponent<Engine::CanvasGroup>();
   group->SetAlpha(0.5f);

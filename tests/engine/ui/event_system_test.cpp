@@ -29,7 +29,7 @@ class PointerLog : public Engine::Component,
   std::vector<std::string>* log_;
 };
 
-class EventSystemTest : public ::testing::Test {
+class EventSystem : public ::testing::Test {
  protected:
   std::vector<std::string> log;  // outlives the scene, whose shutdown still reports exits
   test::UiScene ui;
@@ -40,7 +40,7 @@ class EventSystemTest : public ::testing::Test {
 };
 
 // The plain use: a click reaches the element drawn on top, and only that one.
-TEST_F(EventSystemTest, ClickReachesTheTopmostElementUnderThePointer) {
+TEST_F(EventSystem, ClickReachesTheTopmostElementUnderThePointer) {
   Logged(ui.Element("Below", test::Centered({}, {200, 200})));
   Logged(ui.Element("Above", test::Centered({50, 0}, {100, 100})));
   ui.Click({420, 300});
@@ -50,7 +50,7 @@ TEST_F(EventSystemTest, ClickReachesTheTopmostElementUnderThePointer) {
   EXPECT_EQ(log, (std::vector<std::string>{"exit Above", "enter Below", "click Below"}));
 }
 
-TEST_F(EventSystemTest, ReleasingElsewhereIsNoClick) {
+TEST_F(EventSystem, ReleasingElsewhereIsNoClick) {
   Logged(ui.Element("Button", test::Centered({}, {100, 100})));
   ui.runner.PointerDown({400, 300});
   ui.runner.Step();
@@ -59,7 +59,7 @@ TEST_F(EventSystemTest, ReleasingElsewhereIsNoClick) {
   EXPECT_EQ(log, (std::vector<std::string>{"enter Button", "exit Button"}));
 }
 
-TEST_F(EventSystemTest, EnterAndExitComeInPairsAlongTheHierarchy) {
+TEST_F(EventSystem, EnterAndExitComeInPairsAlongTheHierarchy) {
   Engine::SceneObject* panel = ui.Element("Panel", test::Centered({}, {300, 300}));
   Logged(panel);
   Logged(ui.Element("Child", test::Centered({}, {50, 50}), panel));
@@ -72,7 +72,7 @@ TEST_F(EventSystemTest, EnterAndExitComeInPairsAlongTheHierarchy) {
                                            "enter Child", "exit Child", "exit Panel"}));
 }
 
-TEST_F(EventSystemTest, GroupThatDoesNotBlockRaycastsLetsTheClickThrough) {
+TEST_F(EventSystem, GroupThatDoesNotBlockRaycastsLetsTheClickThrough) {
   Logged(ui.Element("Below", test::Centered({}, {200, 200})));
   Engine::SceneObject* overlay = ui.Element("Overlay", test::Centered({}, {400, 400}));
   Logged(overlay);
@@ -98,7 +98,7 @@ TEST_F(EventSystemTest, GroupThatDoesNotBlockRaycastsLetsTheClickThrough) {
   EXPECT_EQ(Last(), "click Inner");
 }
 
-TEST_F(EventSystemTest, CanvasSortOrderDecidesWhichCanvasIsOnTop) {
+TEST_F(EventSystem, CanvasSortOrderDecidesWhichCanvasIsOnTop) {
   Logged(ui.Element("Low", test::Centered({}, {100, 100})));
   Engine::SceneObject* second = Engine::SceneObject::Create("Second canvas");
   second->AddComponent<Engine::RectTransform>();
@@ -112,7 +112,7 @@ TEST_F(EventSystemTest, CanvasSortOrderDecidesWhichCanvasIsOnTop) {
   EXPECT_EQ(Last(), "click Low");
 }
 
-TEST_F(EventSystemTest, TouchesPressAndReleaseLikeTheMouse) {
+TEST_F(EventSystem, TouchesPressAndReleaseLikeTheMouse) {
   Logged(ui.Element("Button", test::Centered({}, {100, 100})));
   ui.runner.Touch(0, {400, 300}, Engine::TouchPhase::Began);
   ui.runner.Step();
@@ -132,7 +132,7 @@ class PressProbe : public Engine::Component {
 };
 
 // A game that reads presses asks this so that a press on a button stays the button's.
-TEST_F(EventSystemTest, TellsWhetherThisFramesPressLandedOnTheUi) {
+TEST_F(EventSystem, TellsWhetherThisFramesPressLandedOnTheUi) {
   ui.Element("Button", test::Centered({}, {100, 100}));
   ui.Element("Decoration", test::Centered({200, 0}, {100, 100}))
       ->GetComponent<Engine::Image>()
@@ -149,7 +149,7 @@ TEST_F(EventSystemTest, TellsWhetherThisFramesPressLandedOnTheUi) {
   EXPECT_EQ(probe->answers, (std::vector<bool>{true, false, false, true, false}));
 }
 
-TEST_F(EventSystemTest, SelectionNotifiesTheOldAndTheNewObject) {
+TEST_F(EventSystem, SelectionNotifiesTheOldAndTheNewObject) {
   Engine::SceneObject* a = ui.Element("A", test::Centered({-100, 0}, {50, 50}));
   Engine::SceneObject* b = ui.Element("B", test::Centered({100, 0}, {50, 50}));
   auto* first = a->AddComponent<Engine::Button>();
@@ -163,9 +163,9 @@ TEST_F(EventSystemTest, SelectionNotifiesTheOldAndTheNewObject) {
   EXPECT_EQ(ui.events->CurrentSelectedGameObject(), nullptr);
 }
 
-class NavigationTest : public ::testing::Test {
+class EventSystemNavigation : public ::testing::Test {
  protected:
-  NavigationTest() {
+  EventSystemNavigation() {
     // Two buttons in a row, one below the first.
     const Vector2 places[] = {{-100, 100}, {100, 100}, {-100, -100}};
     for (int i = 0; i < 3; ++i) {
@@ -186,7 +186,7 @@ class NavigationTest : public ::testing::Test {
   Engine::Button* buttons[3] = {};
 };
 
-TEST_F(NavigationTest, ArrowsMoveBetweenButtonsAndReturnClicks) {
+TEST_F(EventSystemNavigation, ArrowsMoveBetweenButtonsAndReturnClicks) {
   Tap(Engine::KeyCode::RightArrow);  // the first input only picks the top-left button
   EXPECT_EQ(Selected(), buttons[0]->GetSceneObject());
   Tap(Engine::KeyCode::RightArrow);
@@ -200,7 +200,7 @@ TEST_F(NavigationTest, ArrowsMoveBetweenButtonsAndReturnClicks) {
   EXPECT_EQ(clicks, (std::vector<int>{2}));
 }
 
-TEST_F(NavigationTest, HeldDirectionRepeatsAfterTheDelayAndTabCycles) {
+TEST_F(EventSystemNavigation, HeldDirectionRepeatsAfterTheDelayAndTabCycles) {
   ui.events->SetSelectedGameObject(buttons[0]->GetSceneObject());
   ui.runner.Press(Engine::KeyCode::DownArrow);
   ui.runner.Step();
@@ -223,7 +223,7 @@ TEST_F(NavigationTest, HeldDirectionRepeatsAfterTheDelayAndTabCycles) {
   EXPECT_EQ(clicks, (std::vector<int>{0}));
 }
 
-TEST_F(NavigationTest, DisabledButtonsAreSkippedAndDoNotClick) {
+TEST_F(EventSystemNavigation, DisabledButtonsAreSkippedAndDoNotClick) {
   buttons[1]->SetInteractable(false);
   ui.events->SetSelectedGameObject(buttons[0]->GetSceneObject());
   Tap(Engine::KeyCode::RightArrow);

@@ -8,7 +8,7 @@
 
 namespace {
 
-class SliderTest : public ::testing::Test {
+class Slider : public ::testing::Test {
  protected:
   Engine::HeadlessRunner runner;
   Engine::Scene* scene = runner.CreateScene();
@@ -19,7 +19,7 @@ class SliderTest : public ::testing::Test {
   }
 };
 
-TEST_F(SliderTest, ValueIsClampedIntoItsRangeAndAnnouncedOnChange) {
+TEST_F(Slider, ValueIsClampedIntoItsRangeAndAnnouncedOnChange) {
   slider->SetValue(0.25f);
   slider->SetValue(0.25f);  // unchanged: no event
   slider->SetValue(3.0f);
@@ -28,7 +28,7 @@ TEST_F(SliderTest, ValueIsClampedIntoItsRangeAndAnnouncedOnChange) {
   EXPECT_EQ(slider->Value(), 0.0f);
 }
 
-TEST_F(SliderTest, WholeNumbersRoundAndNarrowingTheRangeMovesTheValue) {
+TEST_F(Slider, WholeNumbersRoundAndNarrowingTheRangeMovesTheValue) {
   slider->SetMaxValue(10);
   slider->SetWholeNumbers(true);
   slider->SetValue(6.6f);
@@ -43,7 +43,7 @@ TEST_F(SliderTest, WholeNumbersRoundAndNarrowingTheRangeMovesTheValue) {
   EXPECT_EQ(slider->Value(), 5.0f);
 }
 
-TEST(RectTransformTest, ReplacesThePlainTransformAndKeepsItsPlacement) {
+TEST(RectTransform, ReplacesThePlainTransformAndKeepsItsPlacement) {
   Engine::HeadlessRunner runner;
   runner.CreateScene();
   Engine::SceneObject* parent = Engine::SceneObject::Create("Canvas");

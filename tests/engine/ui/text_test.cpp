@@ -10,7 +10,7 @@
 
 namespace {
 
-class TextTest : public ::testing::Test {
+class Text : public ::testing::Test {
  protected:
   Engine::Text* MakeText(const char* content, Engine::Vector2 size) {
     Engine::SceneObject* object = ui.Element("Text", test::Centered({}, size), nullptr, false);
@@ -22,7 +22,7 @@ class TextTest : public ::testing::Test {
   test::UiScene ui{200, 100};
 };
 
-TEST_F(TextTest, WrapsToTheRectangleWidth) {
+TEST_F(Text, WrapsToTheRectangleWidth) {
   Engine::Text* text = MakeText("lift the bar higher and higher", {100, 100});
   const Engine::Vector2 preferred = text->PreferredSize();
   EXPECT_GT(preferred.x, 100);  // the line alone is wider than the rectangle
@@ -37,7 +37,7 @@ TEST_F(TextTest, WrapsToTheRectangleWidth) {
   EXPECT_GE(text->LineCount(), 2);
 }
 
-TEST_F(TextTest, MeasuresGrowWithTextSizeAndMarkup) {
+TEST_F(Text, MeasuresGrowWithTextSizeAndMarkup) {
   Engine::Text* text = MakeText("Lift", {400, 100});
   const float short_ = text->PreferredSize().x;
   text->SetText("Lifter");
@@ -53,7 +53,7 @@ TEST_F(TextTest, MeasuresGrowWithTextSizeAndMarkup) {
   EXPECT_GT(text->PreferredSize().x, 30);
 }
 
-TEST_F(TextTest, DrawsInsideItsRectangleOnly) {
+TEST_F(Text, DrawsInsideItsRectangleOnly) {
   Engine::Text* text = MakeText("Lift the bar higher", {80, 40});
   text->SetColor({1, 0, 0, 1});
   Engine::PixelTarget frame(200, 100);
@@ -88,7 +88,7 @@ PixelCount CountPixels(const Engine::PixelTarget& frame, int x0, int y0, int x1,
 }
 
 // A text too big for its box (a small screen, a long translation) is drawn smaller, never cut.
-TEST_F(TextTest, ShrinksToStayWhollyInsideItsRectangle) {
+TEST_F(Text, ShrinksToStayWhollyInsideItsRectangle) {
   Engine::Text* text = MakeText("Tap fast", {120, 12});
   text->SetColor({1, 0, 0, 1});
   text->SetWrapText(false);
@@ -110,7 +110,7 @@ TEST_F(TextTest, ShrinksToStayWhollyInsideItsRectangle) {
   EXPECT_EQ(text->DrawnScale(), 1);
 }
 
-TEST_F(TextTest, AnOutlineRimsTheGlyphsInsideTheRectangle) {
+TEST_F(Text, AnOutlineRimsTheGlyphsInsideTheRectangle) {
   Engine::Text* text = MakeText("LIFT", {120, 40});
   text->SetColor({1, 1, 1, 1});
   const auto blue = [](Engine::Color c) { return c.b > 0.5f && c.r < 0.3f; };
@@ -130,7 +130,7 @@ TEST_F(TextTest, AnOutlineRimsTheGlyphsInsideTheRectangle) {
   EXPECT_EQ(CountPixels(off, 0, 0, 200, 100, blue).inside, 0) << "a width of 0 draws no rim";
 }
 
-TEST(HtmlColorTest, ParsesHexAndNamesAndRejectsTheRest) {
+TEST(HtmlColor, ParsesHexAndNamesAndRejectsTheRest) {
   Engine::Color c;
   ASSERT_TRUE(Engine::TryParseHtmlColor("#FF000080", c));
   EXPECT_EQ(c.r, 1);

@@ -16,13 +16,13 @@ namespace {
 
 using Engine::Vector2;
 
-class SliderDragTest : public ::testing::Test {
+class SliderDrag : public ::testing::Test {
  protected:
   std::vector<float> values;
   test::UiScene ui;
 };
 
-TEST_F(SliderDragTest, DraggingMovesTheValueAndTheFill) {
+TEST_F(SliderDrag, DraggingMovesTheValueAndTheFill) {
   Engine::SceneObject* object = ui.Element("Slider", test::Centered({}, {200, 20}));
   auto* slider = object->AddComponent<Engine::Slider>();
   Engine::SceneObject* area =
@@ -50,7 +50,7 @@ TEST_F(SliderDragTest, DraggingMovesTheValueAndTheFill) {
   EXPECT_FLOAT_EQ(slider->Value(), 0.4f);
 }
 
-class ToggleTest : public ::testing::Test {
+class Toggle : public ::testing::Test {
  protected:
   Engine::Toggle* MakeToggle(const char* name, Vector2 at) {
     Engine::SceneObject* object = ui.Element(name, test::Centered(at, {40, 40}));
@@ -65,7 +65,7 @@ class ToggleTest : public ::testing::Test {
   test::UiScene ui;
 };
 
-TEST_F(ToggleTest, ClickFlipsTheStateAndItsCheckMark) {
+TEST_F(Toggle, ClickFlipsTheStateAndItsCheckMark) {
   Engine::Toggle* toggle = MakeToggle("Sound", {});
   ui.Click({400, 300});
   EXPECT_TRUE(toggle->IsOn());
@@ -76,7 +76,7 @@ TEST_F(ToggleTest, ClickFlipsTheStateAndItsCheckMark) {
   EXPECT_EQ(log, (std::vector<std::string>{"Sound on", "Sound off"}));
 }
 
-TEST_F(ToggleTest, GroupKeepsExactlyOneOn) {
+TEST_F(Toggle, GroupKeepsExactlyOneOn) {
   auto* group = Engine::SceneObject::Create("Group")->AddComponent<Engine::ToggleGroup>();
   Engine::Toggle* a = MakeToggle("A", {-100, 0});
   Engine::Toggle* b = MakeToggle("B", {100, 0});
@@ -93,13 +93,13 @@ TEST_F(ToggleTest, GroupKeepsExactlyOneOn) {
   EXPECT_FALSE(group->AnyTogglesOn());
 }
 
-class DropdownTest : public ::testing::Test {
+class Dropdown : public ::testing::Test {
  protected:
   std::vector<int> choices;
   test::UiScene ui;
 };
 
-TEST_F(DropdownTest, ChoosingAnItemOfTheOpenListSetsTheValue) {
+TEST_F(Dropdown, ChoosingAnItemOfTheOpenListSetsTheValue) {
   Engine::SceneObject* object = ui.Element("Language", test::Centered({}, {160, 40}));
   auto* dropdown = object->AddComponent<Engine::Dropdown>();
   Engine::SceneObject* caption = ui.Element("Label", test::Centered({}, {140, 40}), object, false);
@@ -128,9 +128,9 @@ TEST_F(DropdownTest, ChoosingAnItemOfTheOpenListSetsTheValue) {
   EXPECT_EQ(dropdown->Value(), 2);
 }
 
-class InputFieldTest : public ::testing::Test {
+class InputField : public ::testing::Test {
  protected:
-  InputFieldTest() {
+  InputField() {
     Engine::SceneObject* object = ui.Element("Name", test::Centered({}, {200, 40}));
     field = object->AddComponent<Engine::InputField>();
     Engine::SceneObject* text = ui.Element("Text", test::Centered({}, {180, 40}), object, false);
@@ -144,7 +144,7 @@ class InputFieldTest : public ::testing::Test {
   Engine::InputField* field = nullptr;
 };
 
-TEST_F(InputFieldTest, TypingAfterAClickEditsTheTextUntilReturn) {
+TEST_F(InputField, TypingAfterAClickEditsTheTextUntilReturn) {
   ui.Click({400, 300});
   ASSERT_TRUE(field->IsFocused());
   ui.runner.TypeText("Hi 42");
@@ -165,7 +165,7 @@ TEST_F(InputFieldTest, TypingAfterAClickEditsTheTextUntilReturn) {
   EXPECT_EQ(ends, (std::vector<std::string>{"Oh Hi 4"}));
 }
 
-TEST_F(InputFieldTest, ContentTypeAndLimitFilterWhatIsTypedAndEscapeRestores) {
+TEST_F(InputField, ContentTypeAndLimitFilterWhatIsTypedAndEscapeRestores) {
   field->SetContentType(Engine::InputField::ContentType::IntegerNumber);
   field->SetCharacterLimit(4);
   field->SetText("7");
@@ -180,7 +180,7 @@ TEST_F(InputFieldTest, ContentTypeAndLimitFilterWhatIsTypedAndEscapeRestores) {
   EXPECT_EQ(ends, (std::vector<std::string>{"7"}));
 }
 
-TEST_F(InputFieldTest, ClickingElsewhereEndsTheEditAndTypingGoesNowhere) {
+TEST_F(InputField, ClickingElsewhereEndsTheEditAndTypingGoesNowhere) {
   ui.Click({400, 300});
   ui.Click({10, 10});
   EXPECT_FALSE(field->IsFocused());
@@ -190,9 +190,9 @@ TEST_F(InputFieldTest, ClickingElsewhereEndsTheEditAndTypingGoesNowhere) {
   EXPECT_EQ(field->Text(), "");
 }
 
-class ScrollSnapTest : public ::testing::Test {
+class ScrollSnap : public ::testing::Test {
  protected:
-  ScrollSnapTest() {
+  ScrollSnap() {
     Engine::SceneObject* view = ui.Element("Roster", test::Centered({}, {400, 300}));
     Engine::SceneObject* content =
         ui.Element("Content", test::Centered({}, {400, 300}), view, false);
@@ -218,7 +218,7 @@ class ScrollSnapTest : public ::testing::Test {
   Engine::RectTransform* contentRect = nullptr;
 };
 
-TEST_F(ScrollSnapTest, SwipeTurnsThePageAndTheListSettlesOnIt) {
+TEST_F(ScrollSnap, SwipeTurnsThePageAndTheListSettlesOnIt) {
   snap->StartingPage = 1;
   ui.runner.Step();
   EXPECT_EQ(snap->CurrentPage(), 1);
@@ -240,7 +240,7 @@ TEST_F(ScrollSnapTest, SwipeTurnsThePageAndTheListSettlesOnIt) {
   EXPECT_EQ(pages, (std::vector<int>{2, 1, 2}));
 }
 
-TEST_F(ScrollSnapTest, PagesTurnByCodeWithinTheirRange) {
+TEST_F(ScrollSnap, PagesTurnByCodeWithinTheirRange) {
   ui.runner.Step();
   snap->PreviousPage();
   EXPECT_TRUE(pages.empty());

@@ -1,0 +1,83 @@
+#include "Corvane/Audio/random_audio_player.h"
+
+#include <algorithm>
+
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
+#include "engine/serialization/field_visitor.h"
+
+namespace Corvane::Audio {
+
+RandomAudioPlayer::RandomAudioPlayer(const RandomAudioPlayer& other)
+    : Component(other),
+      Clips(other.Clips),
+      RandomizePitch(other.RandomizePitch),
+      PitchRange(other.PitchRange),
+      CachedAudioSource(other.CachedAudioSource) {}
+
+void RandomAudioPlayer::Stop() {
+  if (auto* source = CachedAudioSource.Get()) source->Stop();
+  _clipsToPlay.clear();
+  if (_playingRoutine) {
+    StopCoroutine(_playingRoutine);
+    _playingRoutine = {};
+  }
+}
+
+void RandomAudioPlayer::Play() {
+  Stop();
+  PlayAdditive();
+}
+
+void RandomAudioPlayer::PlayAdditive() {
+  for (auto& clip : Clips.SelectRandomValues()) _clipsToPlay.push_back(clip);
+  if (!_playingRoutine) {
+    // The routine's first step runs within this call; one that ends there (nothing to play)
+    // leaves no handle behind.
+    _routineEnded = false;
+    const Engine::Coroutine started = StartCoroutine(Playing());
+    if (!_routineEnded) _playingRoutine = started;
+  }
+}
+
+Engine::Routine RandomAudioPlayer::Playing() {
+  while (!_clipsToPlay.empty()) {
+    Engine::AudioClip* clip = _clipsToPlay.front().Get();
+    _clipsToPlay.pop_front();
+    Engine::AudioSource* source = CachedAudioSource.Get();
+    // An always-entry without a clip, or a clip gone since, has nothing to play or wait for.
+    if (clip == nullptr || source == nullptr) continue;
+    float wait = clip->Length();
+    if (RandomizePitch) {
+      const float pitch = 1.0f + Engine::Random::Range(-PitchRange, PitchRange);
+      source->SetPitch(pitch);
+      wait /= pitch;
+    }
+    source->PlayOneShot(clip, 1.0f);
+    co_await Engine::WaitForSeconds(wait);
+  }
+  _playingRoutine = {};
+  _routineEnded = true;
+}
+
+void RandomAudioPlayer::Reset() {
+  auto* source = GetComponent<Engine::AudioSource>();
+  if (source == nullptr) source = GetSceneObject()->AddComponent<Engine::AudioSource>();
+  CachedAudioSource = source;
+}
+
+void RandomAudioPlayer::Awake() {
+  if (!CachedAudioSource) CachedAudioSource = GetComponent<Engine::AudioSource>();
+}
+
+void RandomAudioPlayer::OnValidate() { PitchRange = std::clamp(PitchRange, 0.0f, 0.999f); }
+
+void RandomAudioPlayer::Serialize(Engine::FieldVisitor& v) {
+  Component::Serialize(v);
+  Engine::Field(v, "Clips", Clips);
+  Engine::Field(v, "RandomizePitch", RandomizePitch);
+  Engine::Field(v, "PitchRange", PitchRange);
+  Engine::Field(v, "CachedAudioSource", CachedAudioSource);
+}
+
+}  // namespace Corvane::Audio
