@@ -8,12 +8,14 @@ namespace TheGame {
 bool PlayerTapDown() {
   using Engine::Input;
   using Engine::KeyCode;
-  if (Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::Return) ||
-      Input::GetKeyDown(KeyCode::KeypadEnter) || Input::GetKeyDown(KeyCode::JoystickButton0))
-    return true;
-  if (!Input::PrimaryPointerDown()) return false;
   const Engine::EventSystem* events = Engine::EventSystem::Current();
-  return events == nullptr || !events->PrimaryPressOverUi();
+  // While keys navigate a screen's buttons they are the screen's.
+  const bool keysTap = events == nullptr || !events->SendNavigationEvents;
+  if (keysTap &&
+      (Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::Return) ||
+       Input::GetKeyDown(KeyCode::KeypadEnter) || Input::GetKeyDown(KeyCode::JoystickButton0)))
+    return true;
+  return Input::PrimaryPointerDown() && (events == nullptr || !events->PrimaryPressOverUi());
 }
 
 }  // namespace TheGame

@@ -4,7 +4,8 @@
 namespace TheGame {
 
 /// A tap went down in this frame: the primary pointer pressed anywhere but on a UI control (a
-/// press on the pause button is the button's), or space, enter or a controller's first button.
+/// press on the pause button is the button's), or space, enter or a controller's first button
+/// while the UI event system does not navigate with them.
 [[nodiscard]] bool PlayerTapDown();
 
 }  // namespace TheGame

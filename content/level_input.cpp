@@ -22,6 +22,9 @@ bool FullyShown(const Menu& menu) {
 void TapToStart::Update() {
   TheGame::GameplayManager& gameplay = Gameplay.Required("TapToStart.Gameplay");
   if (gameplay.GameStatus() != Status::WaitingForStart || gameplay.IsGameplayPaused()) return;
+  // Over the settings, say, a tap is the settings'.
+  for (const Menu* open : Menu::OpenedMenus())
+    if (open != StartScreen.Get()) return;
   if (TheGame::PlayerTapDown()) gameplay.SetGameStatus(Status::Walking);
 }
 

@@ -16,11 +16,12 @@ class GameplayManager;
 
 namespace Content {
 
-/// While the level waits for its start, a tap (`TheGame::PlayerTapDown`: a press anywhere but
-/// on a control, or a tap key) starts the walk.
+/// While the level waits for its start and no screen but the start screen is open, a tap
+/// (`TheGame::PlayerTapDown`: a press anywhere but on a control, or a tap key) starts the walk.
 class TapToStart : public Engine::Component {
  public:
   Engine::Ref<TheGame::GameplayManager> Gameplay;
+  Engine::Ref<Corvane::UI::MenuBase2> StartScreen;
 
   void Update() override;
 };

@@ -297,6 +297,7 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   WireTheRoad(
       {gameplay, character, receiver, ik, attach, roller, tapper, levels, spot->GetTransform()});
   out.ui = BuildLevelUi(out);
+  gameplayObject->GetComponent<TapToStart>()->StartScreen = out.ui.startScreen;
   BuildLevelAudio(out, *receiver);
   return out;
 }

@@ -19,6 +19,8 @@
 #include "content/level_input.h"
 #include "content/level_scene.h"
 #include "content/menu_animations.h"
+#include "content/settings_screen.h"
+#include "content/ui_kit.h"
 #include "content/weak_listener.h"
 #include "content/weight_plate.h"
 #include "engine/animation/animator.h"
@@ -89,6 +91,12 @@ std::string WithValues(std::string pattern, const std::string& first,
   return pattern;
 }
 
+/// A caption over the scene: outlined, so it reads on a light wall as on the sky.
+Engine::Text* Caption(Engine::RectTransform* rect, const std::string& text, float size,
+                      Color color);
+
+}  // namespace
+
 /// A UI element under `parent`: anchored at `anchor` (both corners), `size` canvas units.
 Engine::RectTransform* Element(const std::string& name, Engine::Transform* parent, Vector2 anchor,
                                Vector2 position, Vector2 size) {
@@ -106,7 +114,7 @@ Engine::RectTransform* Stretched(const std::string& name, Engine::Transform* par
   return rect;
 }
 
-Engine::Image* Fill(Engine::RectTransform* rect, Color color, bool raycast = false) {
+Engine::Image* Fill(Engine::RectTransform* rect, Color color, bool raycast) {
   auto* image = rect->GetSceneObject()->AddComponent<Engine::Image>();
   image->SetColor(color);
   image->SetRaycastTarget(raycast);
@@ -114,7 +122,7 @@ Engine::Image* Fill(Engine::RectTransform* rect, Color color, bool raycast = fal
 }
 
 Engine::Text* Label(Engine::RectTransform* rect, const std::string& text, float size, Color color,
-                    bool bold = false) {
+                    bool bold) {
   auto* label = rect->GetSceneObject()->AddComponent<Engine::Text>();
   label->SetText(text);
   label->SetFontSize(size);
@@ -122,14 +130,6 @@ Engine::Text* Label(Engine::RectTransform* rect, const std::string& text, float 
   label->SetAlignment(Engine::TextAnchor::MiddleCenter);
   label->SetRaycastTarget(false);
   if (bold) label->SetFontStyle(Engine::FontStyle::Bold);
-  return label;
-}
-
-/// A caption over the scene: outlined, so it reads on a light wall as on the sky.
-Engine::Text* Caption(Engine::RectTransform* rect, const std::string& text, float size,
-                      Color color) {
-  Engine::Text* label = Label(rect, text, size, color, true);
-  label->SetOutline(kOutline, std::max(2.0f, size * 0.07f));
   return label;
 }
 
@@ -144,6 +144,15 @@ Engine::Button* MakeButton(const std::string& name, Engine::Transform* parent, V
   return button;
 }
 
+namespace {
+/// A caption over the scene: outlined, so it reads on a light wall as on the sky.
+Engine::Text* Caption(Engine::RectTransform* rect, const std::string& text, float size,
+                      Color color) {
+  Engine::Text* label = Label(rect, text, size, color, true);
+  label->SetOutline(kOutline, std::max(2.0f, size * 0.07f));
+  return label;
+}
+
 Engine::AnimatorController* Controller(const std::string& name, bool scale) {
   if (auto* existing = Engine::AssetDatabase::Find<Engine::AnimatorController>(name))
     return existing;
@@ -151,6 +160,8 @@ Engine::AnimatorController* Controller(const std::string& name, bool scale) {
   return MenuAnimations::CreateScale(
       name, ScaleOptions{.seconds = 0.22f, .path = "Card", .closedScale = 0.6f});
 }
+
+}  // namespace
 
 /// A screen-wide menu with a canvas group, its own animator and `MenuBase2`.
 Menu* MakeMenu(const std::string& name, Engine::Transform* canvas, Menu::MenuStates initial,
@@ -165,6 +176,8 @@ Menu* MakeMenu(const std::string& name, Engine::Transform* canvas, Menu::MenuSta
   menu->InitialState = initial;
   return menu;
 }
+
+namespace {
 
 /// The theme name of a location, from its first level's scenery.
 std::string PlaceName(TheGame::AreaKeys key) {
@@ -478,7 +491,7 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   ui.resumeButton =
       MakeButton("Resume", pause, {0.5f, 0.48f}, {0, 0}, {340, 104}, Texts::kResume, kGold);
   ui.quitButton =
-      MakeButton("Quit", pause, {0.5f, 0.48f}, {0, -136}, {340, 104}, Texts::kQuit, kText);
+      MakeButton("Quit", pause, {0.5f, 0.48f}, {0, -260}, {340, 104}, Texts::kQuit, kText);
   ui.pauseButton->OnClick.AddListener(gameplay, &TheGame::GameplayManager::SwitchGameplayPause);
   ui.resumeButton->OnClick.AddListener(gameplay, &TheGame::GameplayManager::SwitchGameplayPause);
   gameplay->OnPause.AddListener(WhileAlive(
@@ -522,10 +535,22 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
       },
       ui.pauseScreen, ui.quitScreen));
 
-  NavigateOnlyOnScreens({ui.victoryScreen, ui.defeatScreen, ui.pauseScreen, ui.quitScreen});
+  // The settings, from the start screen and from the pause screen.
+  const SettingsScreen settings = BuildSettingsScreen(canvas);
+  ui.settingsScreen = settings.menu;
+  ui.startSettingsButton =
+      MakeButton("Settings", start, {1, 0}, {-150, 70}, {240, 84}, "Settings", kText);
+  ui.pauseSettingsButton =
+      MakeButton("Settings", pause, {0.5f, 0.48f}, {0, -130}, {340, 104}, "Settings", kText);
+  for (Engine::Button* opener : {ui.startSettingsButton, ui.pauseSettingsButton})
+    opener->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, settings.menu));
+  BuildFpsCounter(canvas);
+
+  NavigateOnlyOnScreens({ui.victoryScreen, ui.defeatScreen, ui.pauseScreen, ui.quitScreen,
+                         settings.menu, settings.confirm});
   auto* back = canvasObject->AddComponent<BackKey>();
   back->Gameplay = gameplay;
-  back->Menus = {ui.pauseScreen, ui.quitScreen};
+  back->Menus = {ui.pauseScreen, settings.menu, settings.confirm, ui.quitScreen};
   back->PauseScreen = ui.pauseScreen;
   return ui;
 }

@@ -35,6 +35,9 @@ struct LevelUi {
   Engine::Button* quitButton = nullptr;
   Engine::Button* quitConfirmButton = nullptr;
   Engine::Button* stayButton = nullptr;
+  Corvane::UI::MenuBase2* settingsScreen = nullptr;
+  Engine::Button* startSettingsButton = nullptr;
+  Engine::Button* pauseSettingsButton = nullptr;
 };
 
 /// Builds the canvas and its menus, wired to the level's objects.

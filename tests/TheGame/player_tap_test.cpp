@@ -34,7 +34,8 @@ class PlayerTap : public ::testing::Test {
     Engine::SceneObject* canvas = Engine::SceneObject::Create("Canvas");
     canvas->AddComponent<Engine::RectTransform>();
     canvas->AddComponent<Engine::Canvas>();
-    Engine::SceneObject::Create("Event System")->AddComponent<Engine::EventSystem>();
+    events = Engine::SceneObject::Create("Event System")->AddComponent<Engine::EventSystem>();
+    events->SendNavigationEvents = false;  // as during the lift
     Engine::SceneObject* button = Engine::SceneObject::Create("Pause", canvas->GetTransform());
     auto* rect = button->AddComponent<Engine::RectTransform>();
     rect->SetSizeDelta({100, 100});
@@ -57,6 +58,7 @@ class PlayerTap : public ::testing::Test {
 
   Engine::HeadlessRunner runner;
   TapProbe* probe = nullptr;
+  Engine::EventSystem* events = nullptr;
 };
 
 TEST_F(PlayerTap, APressOffTheControlsOrATapKeyTapsAPressOnAControlDoesNot) {
@@ -104,6 +106,15 @@ TEST_F(PlayerTap, APressOffTheControlsOrATapKeyTapsAPressOnAControlDoesNot) {
     runner.Step();
     EXPECT_FALSE(probe->taps.back()) << "a held or released press is no new tap";
   }
+}
+
+// On a screen whose buttons the keys navigate, space and enter press the buttons instead.
+TEST_F(PlayerTap, KeysThatNavigateAScreenDoNotTap) {
+  AddButton();
+  events->SendNavigationEvents = true;
+  EXPECT_FALSE(TapsOn([&] { runner.Press(Engine::KeyCode::Space); }));
+  EXPECT_FALSE(TapsOn([&] { runner.Press(Engine::KeyCode::Return); }));
+  EXPECT_TRUE(TapsOn([&] { runner.PointerDown({20, 20}); })) << "a press off the buttons still taps";
 }
 
 TEST_F(PlayerTap, WithoutAnEventSystemEveryPressTaps) {

@@ -1,0 +1,283 @@
+#include "content/settings_screen.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "Corvane/load_scene.h"
+#include "TheGame/UI/settings_controls.h"
+#include "TheGame/application_settings.h"
+#include "TheGame/persistent_data_storage.h"
+#include "content/level_scene.h"
+#include "content/ui_kit.h"
+#include "content/weak_listener.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/serialization/field_visitor.h"
+#include "engine/serialization/json_serializer.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rich_text_label.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
+
+namespace Content {
+namespace {
+
+using Engine::Color;
+using Engine::Vector2;
+using Menu = Corvane::UI::MenuBase2;
+using Languages = Corvane::Localization::Languages;
+
+const Color kPanel{0.09f, 0.11f, 0.20f, 0.94f};
+const Color kText{1, 1, 1, 1};
+const Color kGold{1.0f, 0.78f, 0.22f, 1};
+const Color kTrack{1, 1, 1, 0.18f};
+const Color kShade{0, 0, 0, 0.55f};
+
+constexpr float kRowHeight = 58;
+constexpr float kCardWidth = 760;
+
+/// A caption on the left of a row and the room for its control on the right.
+Engine::RectTransform* Row(Engine::Transform* card, int index, const std::string& caption) {
+  Engine::RectTransform* row =
+      Element(caption, card, {0.5f, 1}, {0, -120 - kRowHeight * static_cast<float>(index)},
+              {kCardWidth - 60, kRowHeight - 8});
+  Engine::Text* label =
+      Label(Element("Caption", row, {0, 0.5f}, {170, 0}, {340, 56}), caption, 32, kText);
+  label->SetAlignment(Engine::TextAnchor::MiddleLeft);
+  return row;
+}
+
+void VolumeRow(Engine::Transform* card, int index, const std::string& caption,
+               TheGame::UI::SettingsSlider::SliderTargetOption target) {
+  Engine::RectTransform* row = Row(card, index, caption);
+  Engine::RectTransform* track = Element("Slider", row, {1, 0.5f}, {-170, 0}, {320, 18});
+  Fill(track, kTrack, true);
+  Engine::RectTransform* fill = Stretched("Fill", Stretched("Fill Area", track));
+  Fill(fill, kGold);
+  Engine::RectTransform* area = Stretched("Handle Area", track);
+  Engine::RectTransform* handle = Element("Handle", area, {0, 0.5f}, {0, 0}, {30, 46});
+  Engine::Image* knob = Fill(handle, kText, true);
+  Engine::SceneObject* holder = track->GetSceneObject();
+  auto* slider = holder->AddComponent<Engine::Slider>();
+  slider->SetFillRect(fill);
+  slider->SetHandleRect(handle);
+  slider->SetTargetGraphic(knob);
+  auto* adapter = holder->AddComponent<TheGame::UI::SettingsSlider>();
+  adapter->TargetProperty = target;
+  adapter->Reset();
+}
+
+void SwitchRow(Engine::Transform* card, int index, const std::string& caption,
+               TheGame::UI::SettingsToggle::ToggleTargetOption target) {
+  Engine::RectTransform* row = Row(card, index, caption);
+  Engine::RectTransform* box = Element("Toggle", row, {1, 0.5f}, {-40, 0}, {50, 50});
+  Engine::Image* face = Fill(box, kTrack, true);
+  Engine::Image* check = Fill(Element("Check", box, {0.5f, 0.5f}, {0, 0}, {32, 32}), kGold);
+  auto* toggle = box->GetSceneObject()->AddComponent<Engine::Toggle>();
+  toggle->SetTargetGraphic(face);
+  toggle->SetCheckGraphic(check);
+  auto* adapter = box->GetSceneObject()->AddComponent<TheGame::UI::SettingsToggle>();
+  adapter->TargetProperty = target;
+  adapter->Reset();
+}
+
+void LanguageRow(Engine::Transform* card, int index, const std::string& caption) {
+  Engine::RectTransform* row = Row(card, index, caption);
+  Engine::RectTransform* box = Element("Language", row, {1, 0.5f}, {-170, 0}, {320, 54});
+  Engine::Image* face = Fill(box, kTrack, true);
+  auto* label = Stretched("Label", box)->GetSceneObject()->AddComponent<Engine::RichTextLabel>();
+  label->SetFontSize(30);
+  label->SetAlignment(Engine::TextAnchor::MiddleCenter);
+  label->SetTextColor(kText);
+  label->SetRaycastTarget(false);
+  auto* dropdown = box->GetSceneObject()->AddComponent<Engine::Dropdown>();
+  dropdown->SetTargetGraphic(face);
+  dropdown->SetCaptionText(label);
+  dropdown->ItemHeight = 52;
+  auto* adapter = box->GetSceneObject()->AddComponent<TheGame::UI::LanguageDropdown>();
+  adapter->Reset();
+  // Each language in its own name and script.
+  adapter->LanguagesList = {
+      {Languages::EN, "English", nullptr}, {Languages::ZH, "中文", nullptr},
+      {Languages::RU, "Русский", nullptr}, {Languages::ES, "Español", nullptr},
+      {Languages::DE, "Deutsch", nullptr}, {Languages::PT, "Português", nullptr},
+      {Languages::FR, "Français", nullptr}};
+}
+
+/// Up and down walk the rows in order, the last row's two buttons are left and right of each
+/// other, and left and right on a slider move it.
+void LinkColumn(Engine::RectTransform* card, Engine::Button* left, Engine::Button* right) {
+  std::vector<Engine::Selectable*> column;
+  for (const char* row : {"Volume", "Music", "Effects", "Voice", "Show FPS", "Animated menus",
+                          "Post-processing", "Language"}) {
+    Engine::Transform* found = card->GetTransform()->Find(row);
+    if (found == nullptr) continue;
+    for (int i = 0; i < found->ChildCount(); ++i)
+      if (auto* control = found->GetChild(i)->GetSceneObject()->GetComponent<Engine::Selectable>())
+        column.push_back(control);
+  }
+  column.push_back(left);
+  for (std::size_t i = 0; i < column.size(); ++i) {
+    Engine::Navigation link;
+    link.mode = Engine::Navigation::Mode::Explicit;
+    link.selectOnUp = i > 0 ? column[i - 1] : nullptr;
+    link.selectOnDown = i + 1 < column.size() ? column[i + 1] : nullptr;
+    if (column[i] == left) link.selectOnRight = right;
+    column[i]->SetNavigation(link);
+  }
+  Engine::Navigation back;
+  back.mode = Engine::Navigation::Mode::Explicit;
+  back.selectOnLeft = left;
+  back.selectOnUp = column[column.size() - 2];
+  right->SetNavigation(back);
+}
+
+void SelectOnOpen(Menu* menu, Engine::Selectable* first) {
+  menu->OnOpenCompleted.AddListener(WhileAlive(
+      [](Engine::Selectable& chosen) {
+        if (Engine::EventSystem* events = Engine::EventSystem::Current())
+          events->SetSelectedGameObject(chosen.GetSceneObject());
+      },
+      first));
+}
+
+}  // namespace
+
+void SettingsSaver::Awake() {
+  auto* menu = GetComponent<Menu>();
+  if (menu == nullptr) return;
+  _open = menu->OnBeforeOpen.AddListener(this, &SettingsSaver::Remember);
+  _close = menu->OnCloseCompleted.AddListener(this, &SettingsSaver::SaveIfChanged);
+}
+
+void SettingsSaver::OnDestroy() {
+  if (auto* menu = GetComponent<Menu>()) {
+    menu->OnBeforeOpen.RemoveListener(_open);
+    menu->OnCloseCompleted.RemoveListener(_close);
+  }
+}
+
+void SettingsSaver::Remember() {
+  if (auto* settings = TheGame::ApplicationSettings::Instance())
+    _opened = Engine::JsonSerializer::ToJson(*settings);
+}
+
+void SettingsSaver::SaveIfChanged() {
+  auto* settings = TheGame::ApplicationSettings::Instance();
+  if (settings == nullptr || Engine::JsonSerializer::ToJson(*settings) == _opened) return;
+  settings->SaveToFile(true);
+  _opened = Engine::JsonSerializer::ToJson(*settings);
+}
+
+void FpsCounter::Awake() {
+  if (auto* settings = TheGame::ApplicationSettings::Instance())
+    settings->OnShowFpsChange.AddListener(this, &FpsCounter::Follow);
+}
+
+void FpsCounter::Start() { Follow(); }
+
+void FpsCounter::Follow() {
+  auto* settings = TheGame::ApplicationSettings::Instance();
+  if (Engine::Text* label = Label.Get())
+    label->GetSceneObject()->SetActive(settings != nullptr && settings->ShowFps());
+}
+
+void FpsCounter::Update() {
+  _clock += Engine::Time::UnscaledDelta();
+  ++_frames;
+  if (_clock < 0.5f) return;
+  if (Engine::Text* label = Label.Get()) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%.0f FPS", static_cast<double>(_frames / _clock));
+    label->SetText(text);
+  }
+  _clock = 0;
+  _frames = 0;
+}
+
+void FpsCounter::OnDestroy() {
+  if (auto* settings = TheGame::ApplicationSettings::Instance())
+    settings->OnShowFpsChange.RemoveListener(this, &FpsCounter::Follow);
+}
+
+void FpsCounter::Serialize(Engine::FieldVisitor& v) {
+  Component::Serialize(v);
+  Engine::Field(v, "Label", Label);
+}
+
+SettingsScreen BuildSettingsScreen(Engine::Transform* canvas) {
+  using Slider = TheGame::UI::SettingsSlider::SliderTargetOption;
+  using Switch = TheGame::UI::SettingsToggle::ToggleTargetOption;
+  SettingsScreen screen;
+  screen.menu = MakeMenu("Settings Screen", canvas, Menu::MenuStates::Closed, true);
+  // Built inactive: the controls' adapters are set up before they first run.
+  screen.menu->GetSceneObject()->SetActive(false);
+  Engine::Transform* root = screen.menu->GetTransform();
+  Fill(Stretched("Shade", root), kShade, true);
+  Engine::RectTransform* card = Element("Card", root, {0.5f, 0.5f}, {0, 0}, {kCardWidth, 700});
+  Fill(card, kPanel, true);
+  Label(Element("Title", card, {0.5f, 1}, {0, -55}, {700, 76}), "Settings", 52, kGold, true);
+  VolumeRow(card, 0, "Volume", Slider::MasterVolume);
+  VolumeRow(card, 1, "Music", Slider::MusicVolume);
+  VolumeRow(card, 2, "Effects", Slider::SFXVolume);
+  VolumeRow(card, 3, "Voice", Slider::VoiceVolume);
+  SwitchRow(card, 4, "Show FPS", Switch::ShowFPS);
+  SwitchRow(card, 5, "Animated menus", Switch::AnimMenus);
+  SwitchRow(card, 6, "Post-processing", Switch::Postprocessing);
+  LanguageRow(card, 7, "Language");
+  screen.resetButton = MakeButton("Reset Progress", card, {0.5f, 0}, {-175, 62}, {330, 72},
+                                  "Reset progress", {0.95f, 0.36f, 0.32f, 1});
+  screen.backButton = MakeButton("Back", card, {0.5f, 0}, {175, 62}, {330, 72}, "Back", kGold);
+  LinkColumn(card, screen.resetButton, screen.backButton);
+  screen.menu->GetSceneObject()->AddComponent<SettingsSaver>();
+  screen.backButton->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, screen.menu));
+  auto* first = card->GetTransform()->Find("Volume")->Find("Slider");
+  SelectOnOpen(screen.menu, first->GetSceneObject()->GetComponent<Engine::Selectable>());
+
+  // The reset asks first; yes wipes the progress, saves it and starts the level afresh.
+  screen.confirm = MakeMenu("Reset Confirm", root, Menu::MenuStates::Closed, true);
+  screen.confirm->GetSceneObject()->SetActive(false);
+  Engine::Transform* ask = screen.confirm->GetTransform();
+  Fill(Stretched("Shade", ask), kShade, true);
+  Engine::RectTransform* askCard = Element("Card", ask, {0.5f, 0.5f}, {0, 0}, {620, 320});
+  Fill(askCard, kPanel, true);
+  Label(Element("Question", askCard, {0.5f, 1}, {0, -90}, {580, 110}), "Reset all progress?", 44,
+        kText, true);
+  screen.confirmYes = MakeButton("Yes", askCard, {0.5f, 0}, {-140, 80}, {240, 84}, "Reset",
+                                 {0.95f, 0.36f, 0.32f, 1});
+  screen.confirmNo = MakeButton("No", askCard, {0.5f, 0}, {140, 80}, {240, 84}, "Keep", kGold);
+  auto* reload = screen.confirmYes->GetSceneObject()->AddComponent<Corvane::LoadScene>();
+  reload->SceneToLoad.SceneName = kLevelScene;
+  screen.confirmYes->OnClick.AddListener([] {
+    if (auto* progress = TheGame::PersistentDataStorage::Instance()) {
+      progress->Reset();
+      progress->SaveToFile(true);
+    }
+  });
+  screen.confirmYes->OnClick.AddListener(reload, &Corvane::LoadScene::Load);
+  screen.confirmNo->OnClick.AddListener(
+      WhileAlive([](Menu& menu) { menu.Close(); }, screen.confirm));
+  screen.resetButton->OnClick.AddListener(
+      WhileAlive([](Menu& menu) { menu.Open(); }, screen.confirm));
+  SelectOnOpen(screen.confirm, screen.confirmNo);
+  screen.confirm->OnCloseCompleted.AddListener(WhileAlive(
+      [](Engine::Button& reset) {
+        if (Engine::EventSystem* events = Engine::EventSystem::Current())
+          events->SetSelectedGameObject(reset.GetSceneObject());
+      },
+      screen.resetButton));
+  return screen;
+}
+
+FpsCounter* BuildFpsCounter(Engine::Transform* canvas) {
+  Engine::RectTransform* rect = Element("FPS", canvas, {0, 1}, {110, -40}, {200, 50});
+  Engine::Text* label = Label(rect, "", 28, kText, true);
+  label->SetAlignment(Engine::TextAnchor::MiddleLeft);
+  auto* holder = Engine::SceneObject::Create("FPS Counter", canvas);
+  auto* counter = holder->AddComponent<FpsCounter>();
+  counter->Label = label;
+  return counter;
+}
+
+}  // namespace Content

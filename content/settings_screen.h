@@ -1,0 +1,63 @@
+#pragma once
+/// The settings screen: four volume sliders, the three display switches, the language list
+/// and a progress reset that asks first; and the frame counter that the first switch shows.
+
+#include <string>
+
+#include "Corvane/UI/menu_base2.h"
+#include "engine/core/component.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace Content {
+
+/// Writes the settings file when the settings screen closes, once, and only when something
+/// changed since it opened.
+class SettingsSaver : public Engine::Component {
+ public:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Remember();
+  void SaveIfChanged();
+
+  std::string _opened;
+  Engine::Subscription _open;
+  Engine::Subscription _close;
+};
+
+/// Shows the frames per second, twice a second, while the ShowFps setting is on.
+class FpsCounter : public Engine::Component {
+ public:
+  Engine::Ref<Engine::Text> Label;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void Serialize(Engine::FieldVisitor& v) override;
+
+ private:
+  void Follow();
+
+  float _clock = 0;
+  int _frames = 0;
+};
+
+struct SettingsScreen {
+  Corvane::UI::MenuBase2* menu = nullptr;
+  Engine::Button* backButton = nullptr;
+  Engine::Button* resetButton = nullptr;
+  /// The confirmation the reset asks for.
+  Corvane::UI::MenuBase2* confirm = nullptr;
+  Engine::Button* confirmYes = nullptr;
+  Engine::Button* confirmNo = nullptr;
+};
+
+/// Builds the settings screen (closed) on `canvas`.
+SettingsScreen BuildSettingsScreen(Engine::Transform* canvas);
+/// Builds the frame counter in the top left corner of `canvas`.
+FpsCounter* BuildFpsCounter(Engine::Transform* canvas);
+
+}  // namespace Content

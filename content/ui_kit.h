@@ -1,0 +1,36 @@
+#pragma once
+/// The building blocks of the game's screens: anchored elements, flat fills, labels, buttons
+/// and menus with their open and close animations.
+
+#include <string>
+
+#include "Corvane/UI/menu_base2.h"
+#include "engine/core/math.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace Content {
+
+/// A UI element under `parent`: anchored at `anchor` (both corners), `size` canvas units.
+Engine::RectTransform* Element(const std::string& name, Engine::Transform* parent,
+                               Engine::Vector2 anchor, Engine::Vector2 position,
+                               Engine::Vector2 size);
+/// A UI element that fills its parent.
+Engine::RectTransform* Stretched(const std::string& name, Engine::Transform* parent);
+/// A flat image over `rect`; `raycast` makes it catch the pointer.
+Engine::Image* Fill(Engine::RectTransform* rect, Engine::Color color, bool raycast = false);
+/// A centred label over `rect`.
+Engine::Text* Label(Engine::RectTransform* rect, const std::string& text, float size,
+                    Engine::Color color, bool bold = false);
+/// A flat button with a centred caption.
+Engine::Button* MakeButton(const std::string& name, Engine::Transform* parent,
+                           Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size,
+                           const std::string& caption, Engine::Color color);
+/// A screen-wide menu with a canvas group, its own animator (popping or fading) and
+/// `MenuBase2`.
+Corvane::UI::MenuBase2* MakeMenu(const std::string& name, Engine::Transform* canvas,
+                                 Corvane::UI::MenuBase2::MenuStates initial, bool pop);
+
+}  // namespace Content

@@ -1,0 +1,248 @@
+// The settings screen in the booted game: opened from the start and pause screens, driven by a
+// pointer, by keys alone and by a controller alone, saved once when it closes.
+
+#include "content/settings_screen.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Corvane/UI/menu_base2.h"
+#include "Corvane/system_dependent_object_activator.h"
+#include "TheGame/application_settings.h"
+#include "TheGame/gameplay_manager.h"
+#include "TheGame/on_game_loading.h"
+#include "TheGame/persistent_data_storage.h"
+#include "content/game_content.h"
+#include "content/level_scene.h"
+#include "engine/backend/headless_runner.h"
+#include "engine/core/application.h"
+#include "engine/core/transform.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/graphics.h"
+#include "engine/serialization/text_file.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
+
+namespace {
+
+using Engine::KeyCode;
+using Menu = Corvane::UI::MenuBase2;
+using Status = TheGame::GameplayManager::GameplayStatus;
+
+/// The booted game with its level scene, rendering, and the settings screen's controls.
+class SettingsScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Application::ClearStartupHooksForTesting();
+    ASSERT_TRUE(Content::Load(Content::DefaultFolder()));
+    TheGame::OnGameLoading::RegisterStartupHooks();
+    Corvane::UI::MenuBase2::RegisterStartupHooks();
+    Corvane::SystemDependentObjectActivator::RegisterStartupHooks();
+    Engine::Application::RunStartupHooks();
+    Content::RegisterLevelScene({},
+                                [this](const Content::LevelSceneObjects& built) { level = built; });
+    Engine::SceneManager::LoadSceneNow(Content::kLevelScene);
+    runner.Step();
+    settings = TheGame::ApplicationSettings::Instance();
+  }
+  void TearDown() override { Engine::Application::ClearStartupHooksForTesting(); }
+
+  bool StepUntil(const std::function<bool()>& done, int limit = 600) {
+    for (int i = 0; i < limit && !done(); ++i) runner.Step();
+    return done();
+  }
+  void Click(Engine::Button* button) {
+    std::optional<Engine::Vector2> at;
+    ASSERT_TRUE(StepUntil([&] { return (at = Content::PressablePoint(button)).has_value(); }));
+    runner.PointerDown(*at);
+    runner.Step();
+    runner.PointerUp(*at);
+    runner.Step();
+  }
+  void Key(KeyCode key, int frames = 2) {
+    runner.Tap(key);
+    runner.Step(frames);
+  }
+  [[nodiscard]] Engine::SceneObject* Selected() const {
+    return Engine::EventSystem::Current()->CurrentSelectedGameObject();
+  }
+  [[nodiscard]] Engine::SceneObject* Control(const char* row, const char* name) const {
+    Engine::Transform* card = level.ui.settingsScreen->GetTransform()->Find("Card");
+    return card->Find(row)->Find(name)->GetSceneObject();
+  }
+  bool OpenFromStart() {
+    Click(level.ui.startSettingsButton);
+    return StepUntil([&] { return Selected() == Control("Volume", "Slider"); });
+  }
+  [[nodiscard]] std::optional<std::string> SettingsFile() const {
+    std::string error;
+    return Engine::ReadAllText(settings->FileFullPath(), error);
+  }
+
+  /// Drives every control with `left`, `right`, `down` and `submit`, as a keyboard or a pad.
+  void DriveEveryControl(KeyCode left, KeyCode right, KeyCode down, KeyCode submit) {
+    ASSERT_TRUE(OpenFromStart());
+    const char* volumes[] = {"Volume", "Music", "Effects", "Voice"};
+    for (std::size_t i = 0; i < 4; ++i) {
+      ASSERT_EQ(Selected(), Control(volumes[i], "Slider")) << volumes[i];
+      const float before = Selected()->GetComponent<Engine::Slider>()->Value();
+      Key(i % 2 ? right : left);
+      EXPECT_NE(Selected()->GetComponent<Engine::Slider>()->Value(), before) << volumes[i];
+      Key(down);
+    }
+    EXPECT_NE(settings->MasterVolume(), 0.55f);
+    EXPECT_NE(settings->VoiceVolume(), 0.55f);
+    const bool fps = settings->ShowFps(), anim = settings->AnimMenus(),
+               post = settings->PostProcessing();
+    for (const char* row : {"Show FPS", "Animated menus", "Post-processing"}) {
+      ASSERT_EQ(Selected(), Control(row, "Toggle")) << row;
+      Key(submit);
+      Key(down);
+    }
+    EXPECT_NE(settings->ShowFps(), fps);
+    EXPECT_NE(settings->AnimMenus(), anim);
+    EXPECT_NE(settings->PostProcessing(), post);
+    ASSERT_EQ(Selected(), Control("Language", "Language"));
+    auto* dropdown = Selected()->GetComponent<Engine::Dropdown>();
+    Key(submit);
+    ASSERT_TRUE(dropdown->IsExpanded());
+    Key(down);
+    Key(submit);
+    EXPECT_FALSE(dropdown->IsExpanded());
+    EXPECT_EQ(settings->Language(), Corvane::Localization::Languages::ZH);
+    Engine::EventSystem::Current()->SetSelectedGameObject(dropdown->GetSceneObject());
+    Key(down);
+    EXPECT_EQ(Selected()->Name(), "Reset Progress");
+    Key(right);
+    ASSERT_EQ(Selected()->Name(), "Back");
+    Key(submit);
+    EXPECT_TRUE(StepUntil([&] { return !level.ui.settingsScreen->IsActiveAndEnabled(); }));
+    EXPECT_EQ(level.gameplay->GameStatus(), Status::WaitingForStart)
+        << "presses on the screen do not start the walk";
+  }
+
+  Engine::HeadlessRunner runner{{.render = true}};
+  Content::LevelSceneObjects level;
+  TheGame::ApplicationSettings* settings = nullptr;
+};
+
+TEST_F(SettingsScreen, AChangeIsSavedOnceWhenTheScreenClosesAndTheNextLaunchStartsWithIt) {
+  const std::optional<std::string> first = SettingsFile();
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(OpenFromStart());
+  Key(KeyCode::LeftArrow);
+  const float volume = settings->MasterVolume();
+  EXPECT_LT(volume, 0.55f);
+  EXPECT_EQ(SettingsFile(), first) << "nothing is written while the screen is open";
+  Click(level.ui.settingsScreen->GetTransform()
+            ->Find("Card")
+            ->Find("Back")
+            ->GetSceneObject()
+            ->GetComponent<Engine::Button>());
+  ASSERT_TRUE(StepUntil([&] { return !level.ui.settingsScreen->IsActiveAndEnabled(); }));
+  const std::optional<std::string> saved = SettingsFile();
+  ASSERT_TRUE(saved);
+  EXPECT_NE(saved, first);
+  // Opened and closed again without a change: the file is not written.
+  ASSERT_TRUE(std::filesystem::remove(settings->FileFullPath()));
+  ASSERT_TRUE(OpenFromStart());
+  Click(level.ui.settingsScreen->GetTransform()
+            ->Find("Card")
+            ->Find("Back")
+            ->GetSceneObject()
+            ->GetComponent<Engine::Button>());
+  ASSERT_TRUE(StepUntil([&] { return !level.ui.settingsScreen->IsActiveAndEnabled(); }));
+  EXPECT_FALSE(SettingsFile());
+  // The next launch reads what was saved.
+  std::string error;
+  ASSERT_TRUE(Engine::WriteAllText(settings->FileFullPath(), *saved, error)) << error;
+  TheGame::ApplicationSettings next;
+  next.SetName("Next");
+  EXPECT_TRUE(next.LoadFromFile());
+  EXPECT_FLOAT_EQ(next.MasterVolume(), volume);
+}
+
+TEST_F(SettingsScreen, EveryControlIsReachedAndChangedByKeysAlone) {
+  DriveEveryControl(KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::DownArrow, KeyCode::Return);
+}
+
+TEST_F(SettingsScreen, EveryControlIsReachedAndChangedByAControllerAlone) {
+  ASSERT_TRUE(OpenFromStart());
+  Click(level.ui.settingsScreen->GetTransform()
+            ->Find("Card")
+            ->Find("Back")
+            ->GetSceneObject()
+            ->GetComponent<Engine::Button>());
+  ASSERT_TRUE(StepUntil([&] { return !level.ui.settingsScreen->IsActiveAndEnabled(); }));
+  DriveEveryControl(KeyCode::JoystickButton13, KeyCode::JoystickButton14, KeyCode::JoystickButton12,
+                    KeyCode::JoystickButton0);
+}
+
+TEST_F(SettingsScreen, OpensFromThePauseScreenToo) {
+  Click(level.ui.pauseButton);
+  ASSERT_TRUE(level.gameplay->IsGameplayPaused());
+  Click(level.ui.pauseSettingsButton);
+  EXPECT_TRUE(StepUntil(
+      [&] { return level.ui.settingsScreen->CurrentState() == Menu::MenuStates::Opened; }));
+}
+
+TEST_F(SettingsScreen, TheThreeSwitchesAct) {
+  Engine::Transform* fps = level.ui.settingsScreen->GetTransform()->Parent()->Find("FPS");
+  ASSERT_NE(fps, nullptr);
+  EXPECT_FALSE(fps->GetSceneObject()->ActiveSelf()) << "the game ships with the counter off";
+  settings->SetShowFps(true);
+  EXPECT_TRUE(fps->GetSceneObject()->ActiveSelf());
+  runner.Step(40);
+  EXPECT_EQ(fps->GetSceneObject()->GetComponent<Engine::Text>()->GetText(), "60 FPS");
+  settings->SetShowFps(false);
+  EXPECT_FALSE(fps->GetSceneObject()->ActiveSelf());
+
+  settings->SetAnimMenus(false);
+  level.ui.settingsScreen->Open();
+  EXPECT_EQ(level.ui.settingsScreen->CurrentState(), Menu::MenuStates::Opened);
+  level.ui.settingsScreen->Close();
+  runner.Step();
+  EXPECT_FALSE(level.ui.settingsScreen->IsActiveAndEnabled()) << "closed within a frame";
+
+  const std::vector<uint32_t> graded(Engine::Graphics::LastFrame().Pixels(),
+                                     Engine::Graphics::LastFrame().Pixels() + 1280 * 720);
+  settings->SetPostProcessing(false);
+  EXPECT_FALSE(Engine::Camera::Main()->PostProcessing());
+  runner.Step();
+  const uint32_t* plain = Engine::Graphics::LastFrame().Pixels();
+  EXPECT_NE(graded[0], plain[0]) << "the corner is no longer darkened";
+}
+
+TEST_F(SettingsScreen, ListsEachLanguageInItsOwnNameAndScript) {
+  ASSERT_TRUE(OpenFromStart());
+  auto* dropdown = Control("Language", "Language")->GetComponent<Engine::Dropdown>();
+  std::vector<std::string> names;
+  for (const auto& option : dropdown->Options()) names.push_back(option.text);
+  EXPECT_EQ(names, (std::vector<std::string>{"English", "中文", "Русский", "Español", "Deutsch",
+                                             "Português", "Français"}));
+}
+
+TEST_F(SettingsScreen, ResetProgressAsksFirst) {
+  auto* progress = TheGame::PersistentDataStorage::Instance();
+  progress->SetCurrentLevel(3);
+  ASSERT_TRUE(OpenFromStart());
+  Engine::Transform* card = level.ui.settingsScreen->GetTransform()->Find("Card");
+  Click(card->Find("Reset Progress")->GetSceneObject()->GetComponent<Engine::Button>());
+  Engine::Transform* confirm = level.ui.settingsScreen->GetTransform()->Find("Reset Confirm");
+  Engine::Transform* ask = confirm->Find("Card");
+  Click(ask->Find("No")->GetSceneObject()->GetComponent<Engine::Button>());
+  EXPECT_EQ(progress->CurrentLevel(), 3);
+  ASSERT_TRUE(StepUntil([&] { return !confirm->GetSceneObject()->ActiveInHierarchy(); }));
+  Click(card->Find("Reset Progress")->GetSceneObject()->GetComponent<Engine::Button>());
+  Click(ask->Find("Yes")->GetSceneObject()->GetComponent<Engine::Button>());
+  EXPECT_EQ(TheGame::PersistentDataStorage::Instance()->CurrentLevel(), 0);
+}
+
+}  // namespace
