@@ -18,6 +18,7 @@
 #include "content/characters.h"
 #include "content/difficulty_curve.h"
 #include "content/level_audio.h"
+#include "Corvane/UI/menu_base2.h"
 #include "content/level_input.h"
 #include "content/level_visuals.h"
 #include "content/weak_listener.h"
