@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Corvane/UI/menu_base2.h"
 #include "TheGame/animation_events_receiver.h"
 #include "TheGame/apply_constraint.h"
 #include "TheGame/character.h"
@@ -18,7 +19,6 @@
 #include "content/characters.h"
 #include "content/difficulty_curve.h"
 #include "content/level_audio.h"
-#include "Corvane/UI/menu_base2.h"
 #include "content/level_input.h"
 #include "content/level_visuals.h"
 #include "content/weak_listener.h"

@@ -114,7 +114,9 @@ TEST_F(PlayerTap, KeysThatNavigateAScreenDoNotTap) {
   events->SendNavigationEvents = true;
   EXPECT_FALSE(TapsOn([&] { runner.Press(Engine::KeyCode::Space); }));
   EXPECT_FALSE(TapsOn([&] { runner.Press(Engine::KeyCode::Return); }));
-  EXPECT_TRUE(TapsOn([&] { runner.PointerDown({20, 20}); })) << "a press off the buttons still taps";
+  EXPECT_TRUE(TapsOn([&] {
+    runner.PointerDown({20, 20});
+  })) << "a press off the buttons still taps";
 }
 
 TEST_F(PlayerTap, WithoutAnEventSystemEveryPressTaps) {
