@@ -15,10 +15,16 @@ const char* const kUsage =
     "folder\n"
     "  --seed N                 seed the random numbers, to repeat a run\n"
     "  --autoplay win|lose|mixed  let a bot play: win every level, lose them, or a mix\n"
+    "  --language CODE          play in en, zh, ru, es, de, pt or fr, and keep it as the setting\n"
     "  --screenshot FILE        write the last frame as a PNG\n"
     "  --shots DIR --every N    write every Nth frame as a PNG into DIR\n"
     "  --audio-out FILE.wav     write the run's sound to a WAV file (mixed in memory, no "
     "device)\n"
+    "  --content-dir DIR        read the game's content from DIR instead of the folder\n"
+    "                           installed with it (../share/lifter beside bin/)\n"
+    "  --icon                   show the game's icon instead of the game (with --headless\n"
+    "                           --size NxN --screenshot FILE: render it as a picture)\n"
+    "  --version                print the version and exit\n"
     "  --help                   show this help\n";
 
 namespace {
@@ -70,6 +76,14 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       if (!hasValue) return fail("--data-dir needs a folder");
       o.dataDir = std::filesystem::path(value);
       ++i;
+    } else if (arg == "--content-dir") {
+      if (!hasValue) return fail("--content-dir needs a folder");
+      o.contentDir = std::filesystem::path(value);
+      ++i;
+    } else if (arg == "--icon") {
+      o.icon = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--seed") {
       uint32_t seed = 0;
       if (!hasValue || !ParseNumber(value, seed)) return fail("--seed needs a whole number");
@@ -84,6 +98,10 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
         o.autoplay = Content::AutoplayMode::Mixed;
       else
         return fail("--autoplay needs win, lose or mixed");
+      ++i;
+    } else if (arg == "--language") {
+      o.language = Corvane::Localization::LanguageFromCode(value);
+      if (!o.language) return fail("--language needs en, zh, ru, es, de, pt or fr");
       ++i;
     } else if (arg == "--screenshot") {
       if (!hasValue) return fail("--screenshot needs a file name");

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Corvane/localization.h"
 #include "content/autoplay.h"
 #include "engine/backend/player.h"
 
@@ -18,9 +19,16 @@ extern const char* const kUsage;
 struct LaunchOptions {
   Engine::PlayerOptions player;
   std::optional<std::filesystem::path> dataDir;
+  /// Replaces the content folder installed with the game.
+  std::optional<std::filesystem::path> contentDir;
+  /// Shows the icon scene instead of the level.
+  bool icon = false;
+  bool version = false;
   /// Seeds the game's random numbers and the bot, so that a run can be repeated.
   std::optional<uint32_t> seed;
   Content::AutoplayMode autoplay = Content::AutoplayMode::Off;
+  /// The language chosen for this run and saved, as the settings screen would.
+  std::optional<Corvane::Localization::Languages> language;
   bool help = false;
 };
 

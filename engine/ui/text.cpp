@@ -83,6 +83,10 @@ TextGraphic::TextGraphic(const TextGraphic& other)
       outlineColor_(other.outlineColor_),
       outlineWidth_(other.outlineWidth_) {}
 
+std::u32string MissingGlyphs(std::string_view text, TextFont font, bool bold) {
+  return internal::MissingGlyphs(text, bold, font == TextFont::Cjk);
+}
+
 TextGraphic::TextGraphic() = default;
 TextGraphic::~TextGraphic() = default;
 

@@ -68,11 +68,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--autoplay", "always"}, "--autoplay needs win, lose or mixed"},
         BadCase{{"--seed", "-1"}, "--seed needs a whole number"},
         BadCase{{"--data-dir", ""}, "--data-dir needs a folder"},
+        BadCase{{"--content-dir"}, "--content-dir needs a folder"},
         BadCase{{"--every", "0", "--shots", "S"},
                 "--every needs a whole number of frames, 1 or more"},
         BadCase{{"--every", "10"}, "--every needs --shots DIR"},
+        BadCase{{"--language"}, "--language needs en, zh, ru, es, de, pt or fr"},
+        BadCase{{"--language", "DE"}, "--language needs en, zh, ru, es, de, pt or fr"},
+        BadCase{{"--language", "jp"}, "--language needs en, zh, ru, es, de, pt or fr"},
         BadCase{{"--audio-out"}, "--audio-out needs a file name"},
         BadCase{{"--fullscreen"}, "unknown option --fullscreen"}));
+
+TEST(LaunchOptions, LanguageTakesEachCode) {
+  using Languages = Corvane::Localization::Languages;
+  EXPECT_EQ(Parse({}).options.language, std::nullopt);
+  const std::pair<std::string_view, Languages> codes[] = {
+      {"en", Languages::EN}, {"zh", Languages::ZH}, {"ru", Languages::RU}, {"es", Languages::ES},
+      {"de", Languages::DE}, {"pt", Languages::PT}, {"fr", Languages::FR}};
+  for (const auto& [code, language] : codes) {
+    const auto parsed = Parse({"--language", code});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.language, language) << code;
+  }
+}
+
+// The build renders the icon with these; an installed game's content can be pointed elsewhere.
+TEST(LaunchOptions, ReadsTheIconContentAndVersionFlags) {
+  const auto parsed = Parse({"--icon", "--content-dir", "C", "--version"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_TRUE(parsed.options.icon);
+  EXPECT_TRUE(parsed.options.version);
+  EXPECT_EQ(parsed.options.contentDir, std::filesystem::path("C"));
+  const auto plain = Parse({});
+  EXPECT_FALSE(plain.options.icon || plain.options.version || plain.options.contentDir);
+}
+
+TEST(LaunchOptions, HelpListsEveryFlag) {
+  for (const char* flag :
+       {"--headless", "--fixed-step", "--frames", "--size", "--data-dir", "--content-dir", "--seed",
+        "--autoplay", "--language", "--screenshot", "--shots", "--every", "--icon", "--version", "--help"})
+    EXPECT_NE(std::string_view(App::kUsage).find(flag), std::string_view::npos) << flag;
+}
 
 TEST(LaunchOptions, ShotsWithoutEveryTakeOneASecond) {
   EXPECT_EQ(Parse({"--shots", "S"}).options.player.shotsEvery, 60);
