@@ -468,8 +468,8 @@ Menu* BuildCelebrationCard(Engine::Transform* canvas, Menu& victory) {
   Fill(face, kInk, true);
   Engine::Text* title = Label(Element("Title", face, {0.5f, 1}, {0, -52}, {640, 80}),
                               "celebrate.finale", 64, kGold, true);
-  Engine::Text* line = Label(Element("Line", face, {0.5f, 0}, {0, 40}, {640, 48}),
-                             "celebrate.finale.line", 30, kText, false, {Shown("")});
+  Engine::Text* line = Label(Element("Line", face, {0.5f, 0}, {0, 40}, {640, 68}),
+                             "celebrate.finale.line", 26, kText, false, {Shown("")});
   ShowOnlyWhenOpening(*card);
   const ProgressBefore before = ProgressBefore::Now();
   victory.OnBeforeOpen.AddListener(WhileAlive(
@@ -683,6 +683,9 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   back->Gameplay = gameplay;
   back->Menus = {ui.rosterScreen, ui.pauseScreen, settings.menu, settings.confirm, ui.quitScreen};
   back->PauseScreen = ui.pauseScreen;
+  // Closed screens start switched off, as a scene load leaves them, so they catch no press.
+  for (Menu* menu : canvasObject->GetComponentsInChildren<Menu>(true))
+    if (menu->InitialState == Menu::MenuStates::Closed) menu->GetSceneObject()->SetActive(false);
   return ui;
 }
 

@@ -1,12 +1,14 @@
 // The level's screens as a player sees them: nothing of a result screen before it appears, every
 // caption inside its box on any screen, and the timing bar's time in whole seconds.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Corvane/UI/menu_base2.h"
+#include "TheGame/character_progress.h"
 #include "TheGame/gameplay_manager.h"
 #include "TheGame/persistent_data_storage.h"
 #include "TheGame/roller.h"
@@ -27,11 +29,14 @@ using Status = TheGame::GameplayManager::GameplayStatus;
 
 class LevelUi : public ::testing::Test {
  protected:
-  void Build(int width, int height) {
+  void Build(int width, int height,
+             const std::function<void(TheGame::PersistentDataStorage&)>& progress = {}) {
+    runner.reset();  // one engine run at a time
     runner = std::make_unique<Engine::HeadlessRunner>(
         Engine::HeadlessOptions{.render = true, .width = width, .height = height});
     ASSERT_TRUE(Content::Load(Content::DefaultFolder()));
     TheGame::PersistentDataStorage::Instance()->Reset();
+    if (progress) progress(*TheGame::PersistentDataStorage::Instance());
     runner->CreateScene("Level");
     level = Content::BuildLevelScene(*Engine::SceneManager::GetActiveScene());
     runner->Step(2);
@@ -127,6 +132,43 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LevelUiScreens,
                                            Screen{"phone_upright", 720, 1280},
                                            Screen{"phone_on_its_side", 2340, 1080}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A win that unlocks a lifter, reaches a new place or ends the game says so on a card.
+TEST_F(LevelUi, TheCelebrationCardNamesWhatTheWinBrought) {
+  struct Case {
+    const char* name;
+    TheGame::AreaKeys area;
+    int32_t level;
+    float womanProgress;
+    const char* title;  // nullptr: no card
+  };
+  using TheGame::AreaKeys;
+  for (const Case& c : {Case{"an ordinary win", AreaKeys::Location1, 0, 0, nullptr},
+                        Case{"a new place", AreaKeys::Location1, 5, 0, "New place!"},
+                        Case{"a new lifter", AreaKeys::Location2, 5, 0.7f, "New lifter!"},
+                        Case{"the final level", AreaKeys::Location5, 7, 1, "Champion!"}}) {
+    SCOPED_TRACE(c.name);
+    Build(1280, 720, [&](TheGame::PersistentDataStorage& storage) {
+      storage.SetCurrentArea(c.area);
+      storage.SetCurrentLevel(c.level);
+      for (TheGame::CharacterProgress& entry : storage.Progression)
+        if (entry.Key == TheGame::CharacterKeys::Woman) entry.SetProgress(c.womanProgress);
+      if (c.area == AreaKeys::Location5)
+        for (TheGame::CharacterProgress& entry : storage.Progression) entry.SetProgress(1);
+    });
+    level.gameplay->SetGameStatus(Status::Victory);
+    runner->Step(150);
+    Corvane::UI::MenuBase2* card = level.ui.celebrationCard;
+    if (c.title == nullptr) {
+      EXPECT_EQ(card->CurrentState(), Corvane::UI::MenuBase2::MenuStates::Closed);
+      continue;
+    }
+    ASSERT_TRUE(Content::FullyShown(*card));
+    const auto* title = card->GetTransform()->Find("Card")->Find("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetSceneObject()->GetComponent<Engine::Text>()->GetText(), c.title);
+  }
+}
 
 TEST_F(LevelUi, TheTimingBarCountsDownInWholeSeconds) {
   Build(640, 360);

@@ -128,6 +128,8 @@ TEST_F(Text, AnOutlineRimsTheGlyphsInsideTheRectangle) {
   Engine::PixelTarget off(200, 100);
   Engine::Graphics::RenderFrame(off);
   EXPECT_EQ(CountPixels(off, 0, 0, 200, 100, blue).inside, 0) << "a width of 0 draws no rim";
+}
+
 TEST_F(Text, MissingGlyphsNamesOnlyWhatNoFontDraws) {
   EXPECT_EQ(Engine::MissingGlyphs("Größe Ёж 举重 ¡Sí!\nÇa", Engine::TextFont::Sans, true), U"");
   EXPECT_EQ(Engine::MissingGlyphs("举重 kg", Engine::TextFont::Cjk, false), U"");
