@@ -8,6 +8,7 @@
 #include "Corvane/system_dependent_object_activator.h"
 #include "TheGame/on_game_loading.h"
 #include "app/options.h"
+#include "content/display_choice.h"
 #include "content/game_content.h"
 #include "content/level_scene.h"
 #include "engine/backend/player.h"
@@ -29,11 +30,19 @@ int main(int argc, char** argv) {
   }
   if (options.dataDir) Engine::Application::SetPersistentDataPath(*options.dataDir);
   if (!Content::Load(Content::DefaultFolder())) return 1;
+  Engine::PlayerOptions player = options.player;
+  if (!player.headless && !options.sizeGiven && Content::HasResizableWindow()) {
+    if (const auto display = Content::LoadDisplayChoice()) {
+      player.width = display->width;
+      player.height = display->height;
+      player.fullScreen = display->fullScreen;
+    }
+  }
   TheGame::OnGameLoading::RegisterStartupHooks();
   Corvane::UI::MenuBase2::RegisterStartupHooks();
   Corvane::SystemDependentObjectActivator::RegisterStartupHooks();
   Content::RegisterLevelScene({.autoplay = options.autoplay, .seed = options.seed.value_or(1)});
-  return Engine::RunPlayer(options.player, [&options] {
+  return Engine::RunPlayer(player, [&options] {
     if (options.seed) Engine::Random::InitState(*options.seed);
     Engine::SceneManager::LoadScene(Content::kLevelScene);
   });

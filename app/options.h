@@ -22,6 +22,8 @@ struct LaunchOptions {
   std::optional<uint32_t> seed;
   Content::AutoplayMode autoplay = Content::AutoplayMode::Off;
   bool help = false;
+  /// `--size` was given: it wins over the window size saved on the settings screen.
+  bool sizeGiven = false;
 };
 
 struct ParsedArguments {
