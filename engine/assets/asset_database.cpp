@@ -5,10 +5,16 @@
 namespace Engine {
 namespace {
 
-/// The store is a subsystem so that it goes with the engine at shutdown.
+/// The store is a subsystem so that it goes with the engine at shutdown. Assets destroyed
+/// during a frame (textures and sprites made at run time) are freed when the next one starts.
 struct AssetStore final : Subsystem {
   std::vector<std::unique_ptr<DataAsset>> assets;
-  void Run(FramePhase) override {}
+  AssetStore() { Runtime::Subscribe(FramePhase::Input, this); }
+  void Run(FramePhase) override {
+    std::erase_if(assets, [](const std::unique_ptr<DataAsset>& asset) {
+      return ObjectTable::Resolve(asset->GetHandle()) != asset.get();
+    });
+  }
 };
 
 }  // namespace

@@ -96,6 +96,9 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
   float dpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window->Handle()), &dpi, nullptr, nullptr) == 0)
     Screen::SetDpi(dpi);
+  if (SDL_DisplayMode mode;
+      SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window->Handle()), &mode) == 0)
+    Screen::SetDisplayResolution(mode.w, mode.h);
   uint64_t last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   for (int64_t frame = 0; FramesLeft(options, frame) && !Application::QuitRequested(); ++frame) {

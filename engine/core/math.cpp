@@ -17,6 +17,24 @@ void Vector3::Serialize(FieldVisitor& v) {
   Field(v, "z", z);
 }
 
+void Vector2Int::Serialize(FieldVisitor& v) {
+  Field(v, "x", x);
+  Field(v, "y", y);
+}
+
+void Vector3Int::Serialize(FieldVisitor& v) {
+  Field(v, "x", x);
+  Field(v, "y", y);
+  Field(v, "z", z);
+}
+
+void Rect::Serialize(FieldVisitor& v) {
+  Field(v, "x", x);
+  Field(v, "y", y);
+  Field(v, "width", width);
+  Field(v, "height", height);
+}
+
 void Quaternion::Serialize(FieldVisitor& v) {
   Field(v, "x", x);
   Field(v, "y", y);

@@ -60,6 +60,40 @@ struct Vector3 {
   void Serialize(FieldVisitor& v);
 };
 
+/// Whole-number vectors: pixel sizes, grid cells.
+struct Vector2Int {
+  int32_t x = 0, y = 0;
+  friend constexpr bool operator==(Vector2Int, Vector2Int) = default;
+  void Serialize(FieldVisitor& v);
+};
+
+struct Vector3Int {
+  int32_t x = 0, y = 0, z = 0;
+  constexpr Vector3Int operator+(Vector3Int o) const { return {x + o.x, y + o.y, z + o.z}; }
+  friend constexpr bool operator==(Vector3Int, Vector3Int) = default;
+  void Serialize(FieldVisitor& v);
+};
+
+/// A box of grid cells: `min` is the lowest cell, `size` the count along each axis.
+struct BoundsInt {
+  Vector3Int min;
+  Vector3Int size;
+  /// The box's middle in cell units: its lowest corner plus half its size.
+  [[nodiscard]] constexpr Vector3 Center() const {
+    return {static_cast<float>(min.x) + static_cast<float>(size.x) * 0.5f,
+            static_cast<float>(min.y) + static_cast<float>(size.y) * 0.5f,
+            static_cast<float>(min.z) + static_cast<float>(size.z) * 0.5f};
+  }
+  friend constexpr bool operator==(BoundsInt, BoundsInt) = default;
+};
+
+/// An axis-aligned rectangle from its lowest corner (x, y), y up.
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+  friend constexpr bool operator==(Rect, Rect) = default;
+  void Serialize(FieldVisitor& v);
+};
+
 /// A rotation. Euler angles apply z, then x, then y, in degrees.
 struct Quaternion {
   float x = 0, y = 0, z = 0, w = 1;

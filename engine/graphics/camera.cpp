@@ -14,6 +14,7 @@
 #include "engine/graphics/render_settings.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/screen.h"
+#include "engine/graphics/sprite_mask.h"
 #include "engine/graphics/texture2d.h"
 #include "engine/serialization/field_visitor.h"
 
@@ -81,12 +82,12 @@ void Camera::SetTargetTexture(RenderTexture* texture) { targetTexture_ = texture
 
 int Camera::PixelWidth() const {
   const RenderTexture* texture = TargetTexture();
-  return texture != nullptr ? texture->Width() : Screen::Width();
+  return texture != nullptr ? texture->Descriptor().width : Screen::Width();
 }
 
 int Camera::PixelHeight() const {
   const RenderTexture* texture = TargetTexture();
-  return texture != nullptr ? texture->Height() : Screen::Height();
+  return texture != nullptr ? texture->Descriptor().height : Screen::Height();
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
@@ -154,7 +155,14 @@ void Camera::RenderInto(PixelTarget& target) {
   const View view = ViewOf(*this, target.Width(), target.Height());
   DrawContext context(target, view.scale, view.width * 0.5f - view.centre.x * view.scale,
                       view.height * 0.5f + view.centre.y * view.scale, GlobalLight2D::SceneTint());
-  for (const SortEntry& entry : drawn) entry.renderer->Draw(context);
+  if (internal::SpriteMasksEnabled()) {
+    std::vector<Renderer*> sorted;
+    sorted.reserve(drawn.size());
+    for (const SortEntry& entry : drawn) sorted.push_back(entry.renderer);
+    internal::DrawSortedRenderers(context, sorted);
+  } else {
+    for (const SortEntry& entry : drawn) entry.renderer->Draw(context);
+  }
   target.ResetClip();
 }
 

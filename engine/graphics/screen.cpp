@@ -10,6 +10,8 @@ namespace {
 int gWidth = 1280;
 int gHeight = 720;
 float gDpi = 96;
+int gDisplayWidth = 0;  // 0: not told, the screen's size stands in
+int gDisplayHeight = 0;
 std::vector<Resolution> gResolutions;
 bool gFullScreen = false;
 bool gWindowed = false;
@@ -28,6 +30,15 @@ void Screen::SetResolution(int width, int height) {
   }
   gWidth = width;
   gHeight = height;
+}
+
+int Screen::DisplayWidth() { return gDisplayWidth > 0 ? gDisplayWidth : gWidth; }
+int Screen::DisplayHeight() { return gDisplayHeight > 0 ? gDisplayHeight : gHeight; }
+
+void Screen::SetDisplayResolution(int width, int height) {
+  const bool told = width >= 1 && height >= 1;
+  gDisplayWidth = told ? width : 0;
+  gDisplayHeight = told ? height : 0;
 }
 
 float Screen::Dpi() { return gDpi; }

@@ -15,7 +15,8 @@ void SpriteRenderer::Draw(DrawContext& context) {
   const Vector2 min{-sprite->Pivot.x * sprite->Size.x, -sprite->Pivot.y * sprite->Size.y};
   const Vector2 max = min + sprite->Size;
   const Texture2D* texture = sprite->Texture.Get();
-  Vector2 uvMin{0, 0}, uvMax{1, 1};
+  Vector2 uvMin, uvMax;
+  sprite->UvRect(uvMin, uvMax);
   if (flipX_) std::swap(uvMin.x, uvMax.x);
   if (flipY_) std::swap(uvMin.y, uvMax.y);
   const Engine::Color color = texture != nullptr ? color_ : sprite->Tint * color_;

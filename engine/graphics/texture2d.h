@@ -22,6 +22,11 @@ enum class FilterMode : int32_t {
   Bilinear = 1,
 };
 
+/// How a texture's texels are stored. Every texture of ours is 8-bit RGBA.
+enum class TextureFormat : int32_t {
+  RGBA32 = 4,
+};
+
 class Texture2D : public DataAsset {
  public:
   Texture2D() = default;
@@ -44,6 +49,7 @@ class Texture2D : public DataAsset {
   [[nodiscard]] std::span<uint32_t> Pixels();
   [[nodiscard]] std::span<const uint32_t> Pixels() const;
 
+  [[nodiscard]] static constexpr TextureFormat Format() { return TextureFormat::RGBA32; }
   [[nodiscard]] FilterMode Filter() const { return filter_; }
   void SetFilter(FilterMode filter) { filter_ = filter; }
 
@@ -57,15 +63,60 @@ class Texture2D : public DataAsset {
   FilterMode filter_ = FilterMode::Bilinear;
 };
 
+/// The creation settings of a render texture.
+struct RenderTextureDescriptor {
+  int32_t width = 0;
+  int32_t height = 0;
+  TextureFormat colorFormat = TextureFormat::RGBA32;
+  /// Our rasterizer draws in sorting order and keeps no depth: only 0 is made.
+  int32_t depthBufferBits = 0;
+  friend bool operator==(const RenderTextureDescriptor&, const RenderTextureDescriptor&) = default;
+};
+
 /// A texture that cameras and the rasterizer draw into; it draws like any other texture.
+/// Its pixels exist while it is created: `Release` frees them and keeps the descriptor, and
+/// drawing into a released texture creates it again.
+///
+///   Engine::RenderTexture* scratch = Engine::RenderTexture::GetTemporary(320, 180);
+///   Engine::GraphicsDevice::Blit(frame, *scratch);
+///   Engine::RenderTexture::ReleaseTemporary(scratch);
 class RenderTexture : public Texture2D {
  public:
   RenderTexture() = default;
-  RenderTexture(int width, int height) : Texture2D(width, height) {}
+  /// Created at once, transparent black.
+  RenderTexture(int width, int height);
+  /// Not created until `Create` or the first drawing.
+  explicit RenderTexture(const RenderTextureDescriptor& descriptor);
 
-  /// The picture to draw into.
-  [[nodiscard]] PixelTarget& Target() { return pixels_; }
+  /// The size and format it is (or will be) created with.
+  [[nodiscard]] const RenderTextureDescriptor& Descriptor() const { return descriptor_; }
+  /// The size to create; refused with a logged error while the texture is created.
+  void SetWidth(int width);
+  void SetHeight(int height);
+
+  [[nodiscard]] bool IsCreated() const { return created_; }
+  /// Allocates transparent black pixels at the descriptor's size; nothing when created.
+  void Create();
+  /// Frees the pixels; the descriptor stays, so `Create` makes it again.
+  void Release();
+
+  /// The picture to draw into; a released texture is created first.
+  [[nodiscard]] PixelTarget& Target();
   [[nodiscard]] const PixelTarget& Target() const { return pixels_; }
+
+  /// A texture from the run's temporary pool: a released one of the same descriptor when there
+  /// is one, else a new one. Give it back with `ReleaseTemporary`.
+  [[nodiscard]] static RenderTexture* GetTemporary(const RenderTextureDescriptor& descriptor);
+  [[nodiscard]] static RenderTexture* GetTemporary(int width, int height);
+  /// Gives a temporary texture back for reuse; textures not from the pool are refused with a
+  /// logged error. Pooled textures unused for a while are freed.
+  static void ReleaseTemporary(RenderTexture* texture);
+
+  void Serialize(FieldVisitor& v) override;
+
+ private:
+  RenderTextureDescriptor descriptor_;
+  bool created_ = false;
 };
 
 }  // namespace Engine

@@ -119,7 +119,9 @@ void Image::OnDraw(UiPainter& painter) {
     area.y = center.y - area.height / 2;
   }
   if (sprite != nullptr && sprite->Texture) {
-    painter.DrawTexture(area, *sprite->Texture, color);
+    Vector2 uvMin, uvMax;
+    sprite->UvRect(uvMin, uvMax);
+    painter.DrawTexture(area, *sprite->Texture, color, uvMin, uvMax);
   } else {
     painter.FillRect(area, color);
   }
