@@ -7,6 +7,7 @@
 #include "Corvane/UI/menu_base2.h"
 #include "Corvane/system_dependent_object_activator.h"
 #include "TheGame/on_game_loading.h"
+#include "app/language_choice.h"
 #include "app/options.h"
 #include "app/version.h"
 #include "content/display_choice.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     }
   }
   TheGame::OnGameLoading::RegisterStartupHooks();
+  if (options.language) App::RegisterLanguageChoice(*options.language);
   Corvane::UI::MenuBase2::RegisterStartupHooks();
   Corvane::SystemDependentObjectActivator::RegisterStartupHooks();
   Content::RegisterLevelScene({.autoplay = options.autoplay, .seed = options.seed.value_or(1)});

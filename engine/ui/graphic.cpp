@@ -118,19 +118,26 @@ void Image::OnDraw(UiPainter& painter) {
     area.x = center.x - area.width / 2;
     area.y = center.y - area.height / 2;
   }
+  if (fillAmount_ <= 0) return;
+  if (fillAmount_ < 1) area.height *= fillAmount_;
   if (sprite != nullptr && sprite->Texture) {
     Vector2 uvMin, uvMax;
     sprite->UvRect(uvMin, uvMax);
+    // Texture rows run from the top: the filled bottom part reads the picture's lower rows.
+    uvMin.y = uvMax.y - (uvMax.y - uvMin.y) * fillAmount_;
     painter.DrawTexture(area, *sprite->Texture, color, uvMin, uvMax);
   } else {
     painter.FillRect(area, color);
   }
 }
 
+void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+
 void Image::Serialize(FieldVisitor& v) {
   Graphic::Serialize(v);
   Field(v, "sprite", sprite_);
   Field(v, "preserveAspect", preserveAspect_);
+  Field(v, "fillAmount", fillAmount_);
 }
 
 }  // namespace Engine

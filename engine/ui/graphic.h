@@ -95,6 +95,9 @@ class Image : public Graphic {
   /// Keep the picture's proportions inside the rectangle.
   [[nodiscard]] bool PreserveAspect() const { return preserveAspect_; }
   void SetPreserveAspect(bool value) { preserveAspect_ = value; }
+  /// The share of the picture shown, from its bottom edge up (1: all of it); clamped to 0..1.
+  [[nodiscard]] float FillAmount() const { return fillAmount_; }
+  void SetFillAmount(float amount);
 
   void OnDraw(UiPainter& painter) override;
   void Serialize(FieldVisitor& v) override;
@@ -102,6 +105,7 @@ class Image : public Graphic {
  private:
   Ref<Sprite> sprite_;
   bool preserveAspect_ = false;
+  float fillAmount_ = 1;
 };
 
 }  // namespace Engine

@@ -47,6 +47,10 @@ TextGraphic::TextGraphic(const TextGraphic& other)
       font_(other.font_),
       lineSpacing_(other.lineSpacing_) {}
 
+std::u32string MissingGlyphs(std::string_view text, TextFont font, bool bold) {
+  return internal::MissingGlyphs(text, bold, font == TextFont::Cjk);
+}
+
 TextGraphic::TextGraphic() = default;
 TextGraphic::~TextGraphic() = default;
 

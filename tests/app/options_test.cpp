@@ -72,8 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--every", "0", "--shots", "S"},
                 "--every needs a whole number of frames, 1 or more"},
         BadCase{{"--every", "10"}, "--every needs --shots DIR"},
+        BadCase{{"--language"}, "--language needs en, zh, ru, es, de, pt or fr"},
+        BadCase{{"--language", "DE"}, "--language needs en, zh, ru, es, de, pt or fr"},
+        BadCase{{"--language", "jp"}, "--language needs en, zh, ru, es, de, pt or fr"},
         BadCase{{"--audio-out"}, "--audio-out needs a file name"},
         BadCase{{"--fullscreen"}, "unknown option --fullscreen"}));
+
+TEST(LaunchOptions, LanguageTakesEachCode) {
+  using Languages = Corvane::Localization::Languages;
+  EXPECT_EQ(Parse({}).options.language, std::nullopt);
+  const std::pair<std::string_view, Languages> codes[] = {
+      {"en", Languages::EN}, {"zh", Languages::ZH}, {"ru", Languages::RU}, {"es", Languages::ES},
+      {"de", Languages::DE}, {"pt", Languages::PT}, {"fr", Languages::FR}};
+  for (const auto& [code, language] : codes) {
+    const auto parsed = Parse({"--language", code});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.language, language) << code;
+  }
+}
 
 // The build renders the icon with these; an installed game's content can be pointed elsewhere.
 TEST(LaunchOptions, ReadsTheIconContentAndVersionFlags) {
@@ -89,7 +105,7 @@ TEST(LaunchOptions, ReadsTheIconContentAndVersionFlags) {
 TEST(LaunchOptions, HelpListsEveryFlag) {
   for (const char* flag :
        {"--headless", "--fixed-step", "--frames", "--size", "--data-dir", "--content-dir", "--seed",
-        "--autoplay", "--screenshot", "--shots", "--every", "--icon", "--version", "--help"})
+        "--autoplay", "--language", "--screenshot", "--shots", "--every", "--icon", "--version", "--help"})
     EXPECT_NE(std::string_view(App::kUsage).find(flag), std::string_view::npos) << flag;
 }
 
