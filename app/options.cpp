@@ -18,6 +18,7 @@ const char* const kUsage =
     "  --language CODE          play in en, zh, ru, es, de, pt or fr, and keep it as the setting\n"
     "  --screenshot FILE        write the last frame as a PNG\n"
     "  --shots DIR --every N    write every Nth frame as a PNG into DIR\n"
+    "  --render-all             draw every headless frame, not only those written as PNGs\n"
     "  --audio-out FILE.wav     write the run's sound to a WAV file (mixed in memory, no "
     "device)\n"
     "  --content-dir DIR        read the game's content from DIR instead of the folder\n"
@@ -64,6 +65,8 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       o.player.headless = true;
     } else if (arg == "--fixed-step") {
       o.player.fixedStep = true;
+    } else if (arg == "--render-all") {
+      o.player.renderAll = true;
     } else if (arg == "--frames") {
       if (!hasValue || !ParseNumber(value, o.player.frames))
         return fail("--frames needs a whole number of frames");
@@ -71,6 +74,7 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     } else if (arg == "--size") {
       if (!hasValue || !ParseSize(value, o.player.width, o.player.height))
         return fail("--size needs WIDTHxHEIGHT in pixels, such as 1280x720");
+      o.sizeGiven = true;
       ++i;
     } else if (arg == "--data-dir") {
       if (!hasValue) return fail("--data-dir needs a folder");

@@ -157,7 +157,7 @@ std::filesystem::path DefaultFolder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   // Without the link (no /proc), the working folder stands in for the program's folder.
-  const std::filesystem::path bin = error ? std::filesystem::path("bin") : program.parent_path();
+  const std::filesystem::path bin = error ? std::filesystem::path(".") : program.parent_path();
   return (bin / LIFTER_CONTENT_FROM_BIN).lexically_normal();
 }
 

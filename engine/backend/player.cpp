@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/internal/audio_system.h"
@@ -46,6 +47,12 @@ class Screenshots {
         !options.shotsFolder.empty() && options.shotsEvery > 0 && MakeFolder(options.shotsFolder);
   }
 
+  /// Whether the frame numbered `frame` (from 1) is saved: a shot, or the last of the run.
+  [[nodiscard]] bool Wanted(int64_t frame) const {
+    return (shots_ && frame % options_.shotsEvery == 0) ||
+           (!options_.screenshotPath.empty() && frame == options_.frames);
+  }
+
   /// After the frame numbered `frame` (from 1) has run.
   void AfterFrame(int64_t frame) const {
     if (!shots_ || frame % options_.shotsEvery != 0) return;
@@ -67,8 +74,13 @@ class Screenshots {
 };
 
 int RunHeadless(const PlayerOptions& options, const Screenshots& shots) {
+  // Only the frames that are saved are drawn, unless every frame is asked for: drawing changes
+  // nothing but the picture.
+  Graphics::SetRenderingEnabled(options.renderAll);
+  Graphics::SetRenderFinalFrame(!options.screenshotPath.empty());
   int64_t frame = 0;
   for (; FramesLeft(options, frame) && !Application::QuitRequested(); ++frame) {
+    if (shots.Wanted(frame + 1)) Graphics::RequestFrame();
     Runtime::Frame(options.headlessDelta);
     shots.AfterFrame(frame + 1);
   }
@@ -80,13 +92,18 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
     Log::Error(std::string("The window could not open: ") + SDL_GetError());
     return 1;
   }
-  std::unique_ptr<SdlWindow> window =
-      SdlWindow::Open({.title = options.title, .width = options.width, .height = options.height});
+  std::unique_ptr<SdlWindow> window = SdlWindow::Open({.title = options.title,
+                                                       .width = options.width,
+                                                       .height = options.height,
+                                                       .fullScreen = options.fullScreen});
   if (window == nullptr) {
     SDL_Quit();
     return 1;
   }
   if (options.audioOutPath.empty()) OpenSdlAudioDevice();
+  Screen::SetResolutions(window->DisplayModes());
+  Screen::SetFullScreenState(options.fullScreen);
+  Screen::SetWindowed(true);
   float dpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window->Handle()), &dpi, nullptr, nullptr) == 0)
     Screen::SetDpi(dpi);
@@ -103,6 +120,8 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
       if (const std::optional<bool> paused = ApplicationPauseOf(event))
         Application::SendApplicationPause(*paused);
     }
+    if (const std::optional<ResolutionRequest> request = Screen::TakeRequest())
+      window->Apply(*request);
     // The frame follows the window: a resized window renders at its new size at once.
     int width = 0, height = 0;
     window->PixelSize(width, height);
@@ -119,6 +138,7 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
     shots.AfterFrame(frame + 1);
   }
   internal::AudioSystem::Get().AttachDevice(nullptr);
+  Screen::SetWindowed(false);
   window.reset();
   SDL_Quit();
   return 0;
