@@ -30,6 +30,10 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(options) {
   if (options_.captureLog) capture_ = std::make_unique<LogCapture>();
   // After the capture starts, so that a refused resolution shows in the run's log.
   Screen::SetResolution(options_.width, options_.height);
+  Screen::SetResolutions({});
+  Screen::SetFullScreenState(false);
+  Screen::SetWindowed(false);
+  (void)Screen::TakeRequest();
   Graphics::SetRenderingEnabled(options_.render);
 }
 
