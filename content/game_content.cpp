@@ -10,6 +10,7 @@
 #include "content/characters.h"
 #include "content/game_sounds.h"
 #include "content/level_visuals.h"
+#include "content/stage_marks.h"
 #include "content/weight_plate.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/asset_files.h"
@@ -121,6 +122,7 @@ void BuildTemplates() {
         Engine::SceneObject::Create("Backdrop", root->GetTransform())->GetTransform();
     AddBox(backdrop, "Wall", {0, 1.4f}, {40, 2.8f}, theme.backdrop, SortingLayers::Background, 0);
     AddProps(backdrop, static_cast<int>(i));
+    AddStageFloor(root->GetTransform(), static_cast<int>(i));
     Engine::AssetDatabase::Add(std::move(scenery));
   }
   for (int kg = kLightestPlate; kg <= kHeaviestPlate; kg += 5) {

@@ -1,6 +1,7 @@
 #include "content/level_scene.h"
 
 #include <string>
+#include <string_view>
 
 #include "TheGame/animation_events_receiver.h"
 #include "TheGame/apply_constraint.h"
@@ -18,6 +19,7 @@
 #include "content/level_audio.h"
 #include "content/level_input.h"
 #include "content/level_visuals.h"
+#include "content/stage_marks.h"
 #include "content/weak_listener.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/object_template.h"
@@ -66,7 +68,15 @@ Engine::Transform& Child(Engine::SceneObject* root, const char* name) {
   return *found;
 }
 
-void BuildStage() {
+/// The first transform named `name` in the tree under `root`, or nullptr.
+Engine::Transform* FindInTree(Engine::Transform* root, std::string_view name) {
+  if (root->GetSceneObject()->Name() == name) return root;
+  for (int i = 0; i < root->ChildCount(); ++i)
+    if (Engine::Transform* found = FindInTree(root->GetChild(i), name)) return found;
+  return nullptr;
+}
+
+Engine::SceneObject* BuildStage() {
   Engine::Physics2D::IgnoreLayerCollision(Layers::Ragdoll, Layers::Ragdoll);
   Engine::Physics2D::IgnoreLayerCollision(Layers::Ragdoll, Layers::Props);
   Engine::SceneObject* stage = Place("Stage", {0, 0, 0});
@@ -74,6 +84,7 @@ void BuildStage() {
   stage->AddComponent<Engine::BoxCollider2D>(
       Engine::BoxCollider2DSettings{.size = {40, 2}, .offset = {0, -1}});
   DressStage(stage->GetTransform());
+  Engine::SceneObject* marks = AddStageCanvas(*stage);
 
   Engine::SceneObject* view = Place("Main Camera", {0, 1.3f, -10});
   view->SetTag("MainCamera");
@@ -82,6 +93,7 @@ void BuildStage() {
   camera->SetBackgroundColor({0.55f, 0.75f, 0.92f});
   view->AddComponent<FitCamera>();
   view->AddComponent<TheGame::SetupPostProcessing>()->Cameras = {camera};
+  return marks;
 }
 
 void BuildConfetti(TheGame::AnimationEventsReceiver& receiver) {
@@ -213,7 +225,7 @@ void WireTheRoad(const Road& r) {
 LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   LevelSceneObjects out;
   Engine::Time::SetTimeScale(1);  // a level left paused does not stay frozen
-  BuildStage();
+  Engine::SceneObject* marks = BuildStage();
 
   // The day: the global light coloured from dawn through noon to dusk.
   Engine::SceneObject* day = Place("Day", {0, 0, 0});
@@ -225,7 +237,10 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
       {{1.0f, 0.92f, 0.86f}, 0}, {{1.0f, 1.0f, 1.0f}, 0.5f}, {{1.0f, 0.86f, 0.78f}, 1}};
   const std::vector<Engine::GradientAlphaKey> alphas{{1, 0}, {1, 1}};
   days->GlobalLightColors.SetKeys(colors, alphas);
-  Place("Spawner", {0, -5, 0})->AddComponent<TheGame::MassSpawner>();
+  auto* spawner = Place("Spawner", {0, -5, 0})->AddComponent<TheGame::MassSpawner>();
+  for (const char* effect : {kChalkPuffTemplate, kSweatDropsTemplate})
+    if (auto* made = Engine::AssetDatabase::Find<Engine::ObjectTemplate>(effect))
+      spawner->Preload.push_back({made->Root()->GetComponent<Corvane::VFX::VFXParticles>(), 4});
 
   Engine::SceneObject* gameplayObject = Place("Gameplay", {0, 0, 0});
   auto* gameplay = gameplayObject->AddComponent<TheGame::GameplayManager>();
@@ -265,6 +280,15 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   attach->TargetConstraint()->SetSources({{&Child(lifter, "Bar"), 1}});
   BuildConfetti(*receiver);
 
+  // Chalk as the hands grip, sweat while the press goes on: both leave marks on the stage.
+  auto* lift = lifter->AddComponent<LiftMarks>();
+  lift->Spawner = spawner;
+  lift->LeftHand = &Child(barbell, "Grip.L");
+  lift->RightHand = &Child(barbell, "Grip.R");
+  lift->Head = FindInTree(lifter->GetTransform(), "Head");
+  lift->Surface = marks;
+  receiver->OnAlignBarbell.AddListener(lift, &LiftMarks::Chalk);
+
   Engine::SceneObject* games = Place("Skill Games", {0, 0, 0});
   auto* roller = games->AddComponent<TheGame::Roller>();
   roller->Speed = 1.1f;
@@ -285,6 +309,9 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
           R"({"_value":0.25,"TargetValue":0.25})", *tapper))
     Engine::Log::Error("The tapping bar's start could not be set: " + *error);
   out.tapper = tapper;
+  tapper->OnStarted.AddListener(lift, &LiftMarks::StartSweating);
+  tapper->OnSuccess.AddListener(lift, &LiftMarks::StopSweating);
+  tapper->OnFail.AddListener(lift, &LiftMarks::StopSweating);
 
   WireTheRoad(
       {gameplay, character, receiver, ik, attach, roller, tapper, levels, spot->GetTransform()});

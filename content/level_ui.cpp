@@ -14,6 +14,7 @@
 #include "TheGame/tapper.h"
 #include "content/level_scene.h"
 #include "content/menu_animations.h"
+#include "content/menu_backdrop.h"
 #include "content/settings_screen.h"
 #include "content/ui_kit.h"
 #include "content/weak_listener.h"
@@ -315,6 +316,10 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   for (Engine::Button* opener : {ui.startSettingsButton, ui.pauseSettingsButton})
     opener->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, settings.menu));
   BuildFpsCounter(canvas);
+  // The pause and settings screens open over a soft copy of the game; the result screens keep
+  // the live view sharp, since their moment must be seen.
+  AddBlurredBackdrop(*ui.pauseScreen);
+  AddBlurredBackdrop(*settings.menu);
   return ui;
 }
 
