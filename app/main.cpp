@@ -8,7 +8,9 @@
 #include "Corvane/system_dependent_object_activator.h"
 #include "TheGame/on_game_loading.h"
 #include "app/options.h"
+#include "app/version.h"
 #include "content/game_content.h"
+#include "content/icon_scene.h"
 #include "content/level_scene.h"
 #include "engine/backend/player.h"
 #include "engine/core/application.h"
@@ -27,14 +29,20 @@ int main(int argc, char** argv) {
     std::fputs(App::kUsage, stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("lifter %s\n", App::Version());
+    return 0;
+  }
+  Engine::Application::SetVersion(App::Version());
   if (options.dataDir) Engine::Application::SetPersistentDataPath(*options.dataDir);
-  if (!Content::Load(Content::DefaultFolder())) return 1;
+  if (!Content::Load(options.contentDir.value_or(Content::DefaultFolder()))) return 1;
   TheGame::OnGameLoading::RegisterStartupHooks();
   Corvane::UI::MenuBase2::RegisterStartupHooks();
   Corvane::SystemDependentObjectActivator::RegisterStartupHooks();
   Content::RegisterLevelScene({.autoplay = options.autoplay, .seed = options.seed.value_or(1)});
+  Content::RegisterIconScene();
   return Engine::RunPlayer(options.player, [&options] {
     if (options.seed) Engine::Random::InitState(*options.seed);
-    Engine::SceneManager::LoadScene(Content::kLevelScene);
+    Engine::SceneManager::LoadScene(options.icon ? Content::kIconScene : Content::kLevelScene);
   });
 }

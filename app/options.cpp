@@ -19,6 +19,11 @@ const char* const kUsage =
     "  --shots DIR --every N    write every Nth frame as a PNG into DIR\n"
     "  --audio-out FILE.wav     write the run's sound to a WAV file (mixed in memory, no "
     "device)\n"
+    "  --content-dir DIR        read the game's content from DIR instead of the folder\n"
+    "                           installed with it (../share/lifter beside bin/)\n"
+    "  --icon                   show the game's icon instead of the game (with --headless\n"
+    "                           --size NxN --screenshot FILE: render it as a picture)\n"
+    "  --version                print the version and exit\n"
     "  --help                   show this help\n";
 
 namespace {
@@ -70,6 +75,14 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       if (!hasValue) return fail("--data-dir needs a folder");
       o.dataDir = std::filesystem::path(value);
       ++i;
+    } else if (arg == "--content-dir") {
+      if (!hasValue) return fail("--content-dir needs a folder");
+      o.contentDir = std::filesystem::path(value);
+      ++i;
+    } else if (arg == "--icon") {
+      o.icon = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--seed") {
       uint32_t seed = 0;
       if (!hasValue || !ParseNumber(value, seed)) return fail("--seed needs a whole number");

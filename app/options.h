@@ -18,6 +18,11 @@ extern const char* const kUsage;
 struct LaunchOptions {
   Engine::PlayerOptions player;
   std::optional<std::filesystem::path> dataDir;
+  /// Replaces the content folder installed with the game.
+  std::optional<std::filesystem::path> contentDir;
+  /// Shows the icon scene instead of the level.
+  bool icon = false;
+  bool version = false;
   /// Seeds the game's random numbers and the bot, so that a run can be repeated.
   std::optional<uint32_t> seed;
   Content::AutoplayMode autoplay = Content::AutoplayMode::Off;

@@ -152,7 +152,13 @@ void BuildTemplates() {
 
 }  // namespace
 
-std::filesystem::path DefaultFolder() { return LIFTER_CONTENT_DIR; }
+std::filesystem::path DefaultFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  // Without the link (no /proc), the working folder stands in for the program's folder.
+  const std::filesystem::path bin = error ? std::filesystem::path("bin") : program.parent_path();
+  return (bin / LIFTER_CONTENT_FROM_BIN).lexically_normal();
+}
 
 bool Load(const std::filesystem::path& folder) {
   Engine::AssetFiles::RegisterClass<TheGame::GameDataLibrary>("GameDataLibrary");

@@ -5,7 +5,8 @@
 
 namespace Content {
 
-/// The content folder of this build.
+/// The content folder beside the running program: `share/lifter` next to the `bin` folder of
+/// an installed game, and the same place in the build tree.
 [[nodiscard]] std::filesystem::path DefaultFolder();
 
 /// Registers the data classes, builds the object templates and loads the data files of

@@ -24,6 +24,7 @@ struct AppState {
   std::optional<SystemLanguage> language;
   std::optional<RuntimePlatform> platform;
   std::string deviceId;
+  std::string version;
   std::string urlHandler = "xdg-open";
   std::map<StartupStage, std::vector<std::function<void()>>> hooks;
   bool hooksRan = false;
@@ -168,7 +169,8 @@ bool Application::IsEditor() {
 bool Application::IsPlaying() { return App().playing; }
 void Application::SetIsPlaying(bool playing) { App().playing = playing; }
 
-std::string Application::Version() { return LIFTER_VERSION; }
+std::string Application::Version() { return App().version; }
+void Application::SetVersion(std::string version) { App().version = std::move(version); }
 
 bool Application::OpenURL(std::string_view url) {
   if (url.empty()) return false;

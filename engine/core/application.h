@@ -57,7 +57,9 @@ class Application {
   [[nodiscard]] static bool IsPlaying();
   static void SetIsPlaying(bool playing);
 
+  /// The running game's version, as the program gave it; empty until then.
   [[nodiscard]] static std::string Version();
+  static void SetVersion(std::string version);
 
   /// Hands the URL to the system's handler as a single argument, never through a shell.
   static bool OpenURL(std::string_view url);

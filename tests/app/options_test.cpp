@@ -68,11 +68,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--autoplay", "always"}, "--autoplay needs win, lose or mixed"},
         BadCase{{"--seed", "-1"}, "--seed needs a whole number"},
         BadCase{{"--data-dir", ""}, "--data-dir needs a folder"},
+        BadCase{{"--content-dir"}, "--content-dir needs a folder"},
         BadCase{{"--every", "0", "--shots", "S"},
                 "--every needs a whole number of frames, 1 or more"},
         BadCase{{"--every", "10"}, "--every needs --shots DIR"},
         BadCase{{"--audio-out"}, "--audio-out needs a file name"},
         BadCase{{"--fullscreen"}, "unknown option --fullscreen"}));
+
+// The build renders the icon with these; an installed game's content can be pointed elsewhere.
+TEST(LaunchOptions, ReadsTheIconContentAndVersionFlags) {
+  const auto parsed = Parse({"--icon", "--content-dir", "C", "--version"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_TRUE(parsed.options.icon);
+  EXPECT_TRUE(parsed.options.version);
+  EXPECT_EQ(parsed.options.contentDir, std::filesystem::path("C"));
+  const auto plain = Parse({});
+  EXPECT_FALSE(plain.options.icon || plain.options.version || plain.options.contentDir);
+}
+
+TEST(LaunchOptions, HelpListsEveryFlag) {
+  for (const char* flag :
+       {"--headless", "--fixed-step", "--frames", "--size", "--data-dir", "--content-dir", "--seed",
+        "--autoplay", "--screenshot", "--shots", "--every", "--icon", "--version", "--help"})
+    EXPECT_NE(std::string_view(App::kUsage).find(flag), std::string_view::npos) << flag;
+}
 
 TEST(LaunchOptions, ShotsWithoutEveryTakeOneASecond) {
   EXPECT_EQ(Parse({"--shots", "S"}).options.player.shotsEvery, 60);

@@ -1,5 +1,8 @@
 #include "content/game_content.h"
 
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "TheGame/application_settings.h"
@@ -64,6 +67,31 @@ TEST_F(GameContent, ShippedProgressIsTheDefaultsSeedingAndSettingsAreTheDefaults
   auto* settings = TheGame::ApplicationSettings::Instance();
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(Engine::JsonSerializer::ToJson(*settings), Engine::JsonSerializer::ToJson(fresh));
+}
+
+// The game reads the copy beside its program (share/lifter beside bin/, the same layout in the
+// build tree), never the source tree, so an installed or moved game finds its content.
+TEST(GameContentFolder, IsTheCopyBesideTheProgram) {
+  const std::filesystem::path folder = Content::DefaultFolder();
+  EXPECT_EQ(folder.filename(), "lifter");
+  EXPECT_EQ(folder.parent_path().filename(), "share");
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "data" / "game_data.asset.json"));
+  const std::filesystem::path source =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
+  const std::string shipped = (source / "data" / "game_data.asset.json").string();
+  ASSERT_TRUE(std::filesystem::is_regular_file(shipped)) << shipped;
+  EXPECT_FALSE(std::filesystem::equivalent(folder / "data" / "game_data.asset.json", shipped));
+  EXPECT_EQ(std::filesystem::file_size(folder / "data" / "game_data.asset.json"),
+            std::filesystem::file_size(shipped));
+}
+
+TEST(GameContentFolder, AFolderWithoutDataIsRefusedByName) {
+  Engine::HeadlessRunner runner;
+  const std::filesystem::path empty = runner.DataFolder() / "no-content";
+  std::filesystem::create_directories(empty);
+  EXPECT_FALSE(Content::Load(empty));
+  EXPECT_TRUE(runner.Log().Contains(Engine::LogLevel::Error,
+                                    "No game data was found in " + (empty / "data").string()));
 }
 
 }  // namespace

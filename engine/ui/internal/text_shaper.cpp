@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -15,14 +16,21 @@
 #include "engine/graphics/raster.h"
 #include "engine/graphics/texture2d.h"
 #include "engine/ui/html_color.h"
+#include "engine/ui/internal/font_files.h"
 
 namespace Engine::internal {
 namespace {
 
-constexpr const char* kFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+/// The family each face asks for by name, and the Debian package that installs it.
+struct FaceFamily {
+  const char* family;
+  bool bold;
+  const char* package;
+};
+constexpr FaceFamily kFaceFamilies[] = {
+    {"DejaVu Sans", false, "fonts-dejavu-core"},
+    {"DejaVu Sans", true, "fonts-dejavu-core"},
+    {"WenQuanYi Micro Hei", false, "fonts-wqy-microhei"},
 };
 
 /// Open fonts by face, pixel size and slant; closed when the engine shuts down.
@@ -48,19 +56,30 @@ class FontLibrary final : public Subsystem {
     size = std::clamp(size, 1, 1024);
     const auto key = std::make_tuple(face, size, italic);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    const char* file = kFontFiles[static_cast<int>(face)];
-    TTF_Font* font = TTF_OpenFont(file, size);
-    if (font == nullptr && reported_.insert(face).second)
-      Log::Error(std::string("The font ") + file + " could not be opened (" + TTF_GetError() +
-                 "); install fonts-dejavu-core and fonts-wqy-microhei.");
+    const std::optional<FontFile>& file = File(face);
+    TTF_Font* font = file ? TTF_OpenFontIndex(file->path.c_str(), size, file->index) : nullptr;
+    if (file && font == nullptr && reported_.insert(face).second)
+      Log::Error("The font " + file->path + " could not be opened (" + TTF_GetError() + ").");
     if (font != nullptr && italic) TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
     fonts_[key] = font;
     return font;
   }
 
  private:
+  /// Looked up once per face; a missing family is reported once.
+  const std::optional<FontFile>& File(FontFace face) {
+    if (auto it = files_.find(face); it != files_.end()) return it->second;
+    const FaceFamily& wanted = kFaceFamilies[static_cast<int>(face)];
+    std::string error;
+    std::optional<FontFile> file = FindFontFile(wanted.family, wanted.bold, error);
+    if (!file && reported_.insert(face).second)
+      Log::Error(error + " Install it (on Debian: " + wanted.package + ").");
+    return files_[face] = std::move(file);
+  }
+
   bool ready_ = false;
   bool owns_ = false;
+  std::map<FontFace, std::optional<FontFile>> files_;
   std::map<std::tuple<FontFace, int, bool>, TTF_Font*> fonts_;
   std::set<FontFace> reported_;
 };

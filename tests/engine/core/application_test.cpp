@@ -87,7 +87,8 @@ TEST_F(Application, PlatformAndVersion) {
   EXPECT_FALSE(Engine::Application::IsEditor());
   Engine::Application::SetPlatform(Engine::RuntimePlatform::WindowsEditor);
   EXPECT_TRUE(Engine::Application::IsEditor());
-  EXPECT_FALSE(Engine::Application::Version().empty());
+  Engine::Application::SetVersion("2.3.0+gabc");
+  EXPECT_EQ(Engine::Application::Version(), "2.3.0+gabc");
 }
 
 }  // namespace
