@@ -7,6 +7,7 @@
 #include "Corvane/UI/menu_base2.h"
 #include "Corvane/system_dependent_object_activator.h"
 #include "TheGame/on_game_loading.h"
+#include "app/language_choice.h"
 #include "app/options.h"
 #include "app/version.h"
 #include "content/game_content.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   if (options.dataDir) Engine::Application::SetPersistentDataPath(*options.dataDir);
   if (!Content::Load(options.contentDir.value_or(Content::DefaultFolder()))) return 1;
   TheGame::OnGameLoading::RegisterStartupHooks();
+  if (options.language) App::RegisterLanguageChoice(*options.language);
   Corvane::UI::MenuBase2::RegisterStartupHooks();
   Corvane::SystemDependentObjectActivator::RegisterStartupHooks();
   Content::RegisterLevelScene({.autoplay = options.autoplay, .seed = options.seed.value_or(1)});

@@ -15,8 +15,10 @@ const char* const kUsage =
     "folder\n"
     "  --seed N                 seed the random numbers, to repeat a run\n"
     "  --autoplay win|lose|mixed  let a bot play: win every level, lose them, or a mix\n"
+    "  --language CODE          play in en, zh, ru, es, de, pt or fr, and keep it as the setting\n"
     "  --screenshot FILE        write the last frame as a PNG\n"
     "  --shots DIR --every N    write every Nth frame as a PNG into DIR\n"
+    "  --render-all             draw every headless frame, not only those written as PNGs\n"
     "  --audio-out FILE.wav     write the run's sound to a WAV file (mixed in memory, no "
     "device)\n"
     "  --content-dir DIR        read the game's content from DIR instead of the folder\n"
@@ -63,6 +65,8 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       o.player.headless = true;
     } else if (arg == "--fixed-step") {
       o.player.fixedStep = true;
+    } else if (arg == "--render-all") {
+      o.player.renderAll = true;
     } else if (arg == "--frames") {
       if (!hasValue || !ParseNumber(value, o.player.frames))
         return fail("--frames needs a whole number of frames");
@@ -97,6 +101,10 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
         o.autoplay = Content::AutoplayMode::Mixed;
       else
         return fail("--autoplay needs win, lose or mixed");
+      ++i;
+    } else if (arg == "--language") {
+      o.language = Corvane::Localization::LanguageFromCode(value);
+      if (!o.language) return fail("--language needs en, zh, ru, es, de, pt or fr");
       ++i;
     } else if (arg == "--screenshot") {
       if (!hasValue) return fail("--screenshot needs a file name");

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Corvane/localization.h"
 #include "content/autoplay.h"
 #include "engine/backend/player.h"
 
@@ -26,6 +27,8 @@ struct LaunchOptions {
   /// Seeds the game's random numbers and the bot, so that a run can be repeated.
   std::optional<uint32_t> seed;
   Content::AutoplayMode autoplay = Content::AutoplayMode::Off;
+  /// The language chosen for this run and saved, as the settings screen would.
+  std::optional<Corvane::Localization::Languages> language;
   bool help = false;
 };
 

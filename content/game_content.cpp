@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "Corvane/localization.h"
 #include "TheGame/application_settings.h"
 #include "TheGame/game_data_library.h"
 #include "TheGame/persistent_data_storage.h"
@@ -11,6 +12,7 @@
 #include "content/game_sounds.h"
 #include "content/level_visuals.h"
 #include "content/stage_marks.h"
+#include "content/texts.h"
 #include "content/weight_plate.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/asset_files.h"
@@ -156,7 +158,7 @@ std::filesystem::path DefaultFolder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   // Without the link (no /proc), the working folder stands in for the program's folder.
-  const std::filesystem::path bin = error ? std::filesystem::path("bin") : program.parent_path();
+  const std::filesystem::path bin = error ? std::filesystem::path(".") : program.parent_path();
   return (bin / LIFTER_CONTENT_FROM_BIN).lexically_normal();
 }
 
@@ -164,12 +166,14 @@ bool Load(const std::filesystem::path& folder) {
   Engine::AssetFiles::RegisterClass<TheGame::GameDataLibrary>("GameDataLibrary");
   Engine::AssetFiles::RegisterClass<TheGame::PersistentDataStorage>("PersistentDataStorage");
   Engine::AssetFiles::RegisterClass<TheGame::ApplicationSettings>("ApplicationSettings");
+  Engine::AssetFiles::RegisterClass<Corvane::Localization>("Localization");
   BuildTemplates();
   BuildCharacters();  // before the data files, which refer to its controller and rig
   if (Engine::AssetFiles::LoadFolder(folder / "data") == 0) {
     Engine::Log::Error("No game data was found in " + (folder / "data").string() + ".");
     return false;
   }
+  JoinTexts();
   LoadSounds(folder);
   return true;
 }

@@ -19,6 +19,7 @@
 #include "content/level_audio.h"
 #include "content/level_input.h"
 #include "content/level_visuals.h"
+#include "content/pictures.h"
 #include "content/stage_marks.h"
 #include "content/weak_listener.h"
 #include "engine/assets/asset_database.h"
@@ -225,6 +226,7 @@ void WireTheRoad(const Road& r) {
 LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   LevelSceneObjects out;
   Engine::Time::SetTimeScale(1);  // a level left paused does not stay frozen
+  Engine::SceneObject::Create("Photographer")->AddComponent<Photographer>();
   Engine::SceneObject* marks = BuildStage();
 
   // The day: the global light coloured from dawn through noon to dusk.

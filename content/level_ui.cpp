@@ -4,6 +4,10 @@
 
 #include "Corvane/UI/menu_base2.h"
 #include "Corvane/load_scene.h"
+#include "TheGame/UI/character_progress_view.h"
+#include "TheGame/UI/characters_view.h"
+#include "TheGame/UI/level_number_view.h"
+#include "TheGame/UI/location_progress_view.h"
 #include "TheGame/UI/roller_view.h"
 #include "TheGame/UI/tapper_view.h"
 #include "TheGame/game_data_library.h"
@@ -16,18 +20,24 @@
 #include "content/menu_animations.h"
 #include "content/menu_backdrop.h"
 #include "content/settings_screen.h"
+#include "content/texts.h"
 #include "content/ui_kit.h"
 #include "content/weak_listener.h"
 #include "content/weight_plate.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/time.h"
+#include "engine/graphics/sprite.h"
+#include "engine/input/input.h"
+#include "engine/input/key_code.h"
+#include "engine/serialization/field_visitor.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text_label.h"
+#include "engine/ui/scroll_snap.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -75,15 +85,16 @@ Engine::Image* Fill(Engine::RectTransform* rect, Color color, bool raycast) {
   return image;
 }
 
-Engine::Text* Label(Engine::RectTransform* rect, const std::string& text, float size, Color color,
-                    bool bold) {
+Engine::Text* Label(Engine::RectTransform* rect, const std::string& key, float size, Color color,
+                    bool bold, std::vector<TextArguments::Argument> arguments) {
   auto* label = rect->GetSceneObject()->AddComponent<Engine::Text>();
-  label->SetText(text);
   label->SetFontSize(size);
   label->SetColor(color);
   label->SetAlignment(Engine::TextAnchor::MiddleCenter);
   label->SetRaycastTarget(false);
   if (bold) label->SetFontStyle(Engine::FontStyle::Bold);
+  // Without a key the text is the code's to write (a counter, a number).
+  if (!key.empty()) Localize(rect->GetSceneObject(), key, std::move(arguments));
   return label;
 }
 
@@ -125,19 +136,17 @@ Menu* MakeMenu(const std::string& name, Engine::Transform* canvas, Menu::MenuSta
 
 namespace {
 
-std::string LevelCaption() {
+/// The key of the current location's name.
+std::string LocationKey() {
   const auto* storage = TheGame::PersistentDataStorage::Instance();
-  const TheGame::AreaDefinition area =
-      (*TheGame::GameDataLibrary::Instance())[storage->CurrentArea()];
-  std::string place = "Location " + std::to_string(static_cast<int>(storage->CurrentArea()) + 1);
-  const int level = storage->CurrentLevel();
-  if (level >= 0 && level < static_cast<int>(area.Levels.size())) {
-    if (const auto* scenery = area.Levels[level].LocationTemplate.Get())
-      if (const auto* look = scenery->Root()->GetComponent<Scenery>()) place = look->Theme;
-  }
-  return place + "  \u00b7  Level " + std::to_string(level + 1);
+  return "location." + std::to_string(static_cast<int>(storage->CurrentArea()) + 1);
 }
 
+std::string LevelInLocation() {
+  return std::to_string(TheGame::PersistentDataStorage::Instance()->CurrentLevel() + 1);
+}
+
+/// The lifted weight in kilograms, as digits.
 std::string WeightCaption() {
   const auto* storage = TheGame::PersistentDataStorage::Instance();
   const TheGame::AreaDefinition area =
@@ -147,8 +156,7 @@ std::string WeightCaption() {
   const auto* plate = area.Levels[level].WeightTemplate.Get();
   const auto* weight = plate ? plate->Root()->GetComponent<WeightPlate>() : nullptr;
   // Two plates on a 20 kg bar.
-  return weight ? std::to_string(static_cast<int>(2 * weight->Kilograms + 20)) + " kg"
-                : std::string();
+  return weight ? std::to_string(static_cast<int>(2 * weight->Kilograms + 20)) : std::string();
 }
 
 void BuildTimingBar(Menu& menu, TheGame::Roller& roller) {
@@ -169,8 +177,7 @@ void BuildTimingBar(Menu& menu, TheGame::Roller& roller) {
   time->SetFontSize(40);
   time->SetAlignment(Engine::TextAnchor::MiddleCenter);
   time->SetRaycastTarget(false);
-  Label(Element("Hint", root, {0.5f, 0.1f}, {0, 136}, {700, 56}), "Tap in the green!", 38, kText,
-        true);
+  Label(Element("Hint", root, {0.5f, 0.1f}, {0, 136}, {700, 56}), "roller.hint", 38, kText, true);
   auto* view = menu.GetSceneObject()->AddComponent<TheGame::UI::RollerView>();
   view->PlayerRoller = &roller;
   view->MarkerTransform = marker;
@@ -199,25 +206,171 @@ void BuildTappingBar(Menu& menu, TheGame::Tapper& tapper) {
   view->PlayerTapper = &tapper;
   view->ValueSlider = BarSlider("Value", holder, 52, kGold, kPanel);
   view->TargetValueSlider = BarSlider("Target", holder, 10, {1, 1, 1, 0.85f}, {0, 0, 0, 0});
-  Label(Element("Hint", menu.GetTransform(), {0.5f, 0.1f}, {0, 90}, {700, 56}),
-        "Tap fast to press it up!", 38, kText, true);
+  Label(Element("Hint", menu.GetTransform(), {0.5f, 0.1f}, {0, 90}, {700, 56}), "tapper.hint", 38,
+        kText, true);
 }
 
 Menu* BuildResultScreen(const std::string& name, Engine::Transform* canvas,
                         const std::string& title, Color titleColor, const std::string& line,
                         const std::string& caption, Color buttonColor, Engine::Button*& button) {
+  // `title`, `line` and `caption` are keys of the game's texts.
   Menu* menu = MakeMenu(name, canvas, Menu::MenuStates::Closed, true);
   Engine::RectTransform* card =
       Element("Card", menu->GetTransform(), {0.5f, 0.5f}, {0, 0}, {660, 420});
   Fill(card, kPanel, true);
   Label(Element("Title", card, {0.5f, 1}, {0, -90}, {620, 110}), title, 84, titleColor, true);
   Label(Element("Line", card, {0.5f, 0.5f}, {0, 10}, {620, 60}), line, 36, kText);
-  button = MakeButton(caption, card, {0.5f, 0}, {0, 95}, {340, 104}, caption, buttonColor);
+  button = MakeButton("Action", card, {0.5f, 0}, {0, 95}, {400, 104}, caption, buttonColor);
   // Next and retry load the level again, which builds it from the saved progress.
   auto* loader = button->GetSceneObject()->AddComponent<Corvane::LoadScene>();
   loader->SceneToLoad.SceneName = kLevelScene;
   button->OnClick.AddListener(loader, &Corvane::LoadScene::Load);
   return menu;
+}
+
+/// A view component set up on an inactive object, so its first refresh sees its fields.
+template <class View, class Setup>
+View* AddView(Engine::SceneObject* object, Setup setup) {
+  const bool active = object->ActiveSelf();
+  object->SetActive(false);
+  View* view = object->AddComponent<View>();
+  setup(*view);
+  object->SetActive(active);
+  return view;
+}
+
+/// A picture stretched over `rect` (keeping its proportions), drawn in `color`.
+Engine::Image* Picture(Engine::RectTransform* rect, Color color = kText) {
+  Engine::Image* image = Fill(rect, color);
+  image->SetPreserveAspect(true);
+  return image;
+}
+
+/// A number written by a view, in the screens' type.
+Engine::RichTextLabel* Figure(Engine::RectTransform* rect, float size, Color color) {
+  auto* label = rect->GetSceneObject()->AddComponent<Engine::RichTextLabel>();
+  label->SetFontSize(size);
+  label->SetTextColor(color);
+  label->SetAlignment(Engine::TextAnchor::MiddleCenter);
+  label->SetFontStyle(Engine::FontStyle::Bold);
+  label->SetRaycastTarget(false);
+  return label;
+}
+
+/// A progress bar that shows a value and cannot be dragged.
+Engine::Slider* Meter(Engine::RectTransform* rect, Color fill, Color back) {
+  Fill(rect, back);
+  Engine::RectTransform* fillRect = Stretched("Fill", Stretched("Fill Area", rect));
+  Fill(fillRect, fill);
+  auto* slider = rect->GetSceneObject()->AddComponent<Engine::Slider>();
+  slider->SetFillRect(fillRect);
+  slider->SetInteractable(false);
+  return slider;
+}
+
+/// The start screen's progress on one panel: the overall level number, and the location's
+/// pictures around the share of its levels won.
+void BuildStartProgress(Engine::Transform* start) {
+  Engine::RectTransform* panel = Element("Progress", start, {0.5f, 0.78f}, {0, -250}, {760, 150});
+  Fill(panel, kPanel);
+  Engine::RectTransform* badge = Element("Level Badge", panel, {0, 0.5f}, {85, 0}, {150, 130});
+  Label(Element("Caption", badge, {0.5f, 1}, {0, -20}, {150, 36}), "start.level", 28, kText, true);
+  Engine::RichTextLabel* number =
+      Figure(Element("Number", badge, {0.5f, 0}, {0, 44}, {150, 80}), 64, kGold);
+  AddView<TheGame::UI::LevelNumberView>(badge->GetSceneObject(),
+                                        [&](auto& view) { view.TargetText = number; });
+
+  Engine::RectTransform* row = Element("Location", panel, {0, 0.5f}, {455, 0}, {590, 150});
+  Engine::Image* current = Picture(Element("Current", row, {0, 0.5f}, {70, 0}, {132, 88}));
+  Engine::Image* next = Picture(Element("Next", row, {1, 0.5f}, {-70, 0}, {132, 88}));
+  Label(Element("Name", row, {0.5f, 0.5f}, {0, 38}, {300, 40}), LocationKey(), 28, kText, true);
+  Engine::Slider* slider =
+      Meter(Element("Slider", row, {0.5f, 0.5f}, {0, 0}, {290, 20}), kGold, {1, 1, 1, 0.25f});
+  Engine::RichTextLabel* levels =
+      Figure(Element("Levels", row, {0.5f, 0.5f}, {0, -36}, {290, 40}), 28, kText);
+  AddView<TheGame::UI::LocationProgressView>(row->GetSceneObject(), [&](auto& view) {
+    view.CurrentLocationImage = current;
+    view.NextLocationImage = next;
+    view.ProgressSlider = slider;
+    view.ProgressText = levels;
+  });
+}
+
+/// The victory card's unlock: the next character's silhouette filling with its colours as its
+/// slider and percent step on. The view sits on `holder`, which stays enabled through the level,
+/// so it is listening when the win adds to the progress; the card shows the glide once it opens.
+void BuildCharacterUnlock(Engine::RectTransform* card, Engine::Transform* holder, float showDelay) {
+  card->SetSizeDelta({card->SizeDelta().x, 640});
+  Engine::RectTransform* unlock = Element("Unlock", card, {0.5f, 0.5f}, {0, -95}, {600, 140});
+  Label(Element("Caption", unlock, {0.5f, 1}, {0, -18}, {600, 36}), "victory.unlock", 30, kGold,
+        true);
+  Engine::RectTransform* portrait = Element("Portrait", unlock, {0, 0.5f}, {70, -16}, {96, 112});
+  Engine::Image* silhouette = Picture(Stretched("Silhouette", portrait));
+  Engine::Image* colours = Picture(Stretched("Colours", portrait));
+  Engine::Slider* slider =
+      Meter(Element("Slider", unlock, {0.5f, 0.5f}, {30, -16}, {320, 22}), kGold, {1, 1, 1, 0.25f});
+  slider->OnValueChanged.AddListener(
+      WhileAlive([](Engine::Image& fill, float value) { fill.SetFillAmount(value); }, colours));
+  Engine::RichTextLabel* percent =
+      Figure(Element("Percent", unlock, {1, 0.5f}, {-60, -16}, {110, 48}), 34, kText);
+  AddView<TheGame::UI::CharacterProgressView>(holder->GetSceneObject(), [&](auto& view) {
+    view.ProgressAnimDelay = showDelay;
+    view.ProgressAnimDuration = 0.8f;
+    view.BackgroundImage = silhouette;
+    view.FillImage = colours;
+    view.ProgressSlider = slider;
+    view.ProgressText = percent;
+  });
+  colours->SetFillAmount(slider->Value());
+}
+
+/// The roster: a page per character in a scroll-snap list, the control that wears the page's
+/// character and the way back.
+void BuildRosterScreen(LevelUi& ui, Engine::Transform* canvas) {
+  ui.rosterScreen = MakeMenu("Roster Screen", canvas, Menu::MenuStates::Closed, true);
+  Engine::Transform* roster = ui.rosterScreen->GetTransform();
+  Fill(Stretched("Shade", roster), {0.05f, 0.06f, 0.12f, 0.92f}, true);
+  Engine::RectTransform* card = Element("Card", roster, {0.5f, 0.5f}, {0, 0}, {700, 900});
+  Label(Element("Title", card, {0.5f, 1}, {0, -50}, {700, 80}), "roster.title", 56, kGold, true);
+
+  // The list's own rectangle is one page; the neighbours peek in at its sides.
+  Engine::RectTransform* list = Element("List", card, {0.5f, 0.5f}, {0, 20}, {440, 560});
+  Fill(list, {0, 0, 0, 0}, true);  // drags anywhere on the list turn its pages
+  Engine::RectTransform* pages = Stretched("Pages", list);
+  const TheGame::GameDataLibrary* library = TheGame::GameDataLibrary::Instance();
+  std::vector<TheGame::UI::CharactersView::CharacterView> portraits;
+  for (int32_t i = 0; i <= static_cast<int32_t>(TheGame::CharacterKeys::Strongman); ++i) {
+    const auto key = static_cast<TheGame::CharacterKeys>(i);
+    Engine::RectTransform* page =
+        Element("Page " + std::to_string(i + 1), pages, {0.5f, 0.5f}, {0, 0}, {440, 560});
+    Engine::Image* portrait = Picture(Element("Portrait", page, {0.5f, 0.5f}, {0, 0}, {340, 520}));
+    portrait->SetSprite((*library)[key].Icon.Get());
+    portrait->SetRaycastTarget(true);
+    portraits.push_back({key, portrait});
+  }
+  auto* scroll = list->GetSceneObject()->AddComponent<Engine::ScrollSnap>();
+  scroll->SetContent(pages);
+  ui.characters = AddView<TheGame::UI::CharactersView>(list->GetSceneObject(), [&](auto& view) {
+    view.CharactersScroll = scroll;
+    view.CharacterViews = portraits;
+  });
+  ui.previousPageButton =
+      MakeButton("Previous", card, {0, 0.5f}, {56, 20}, {96, 140}, "roster.previous", kText);
+  ui.previousPageButton->OnClick.AddListener(scroll, &Engine::ScrollSnap::PreviousPage);
+  ui.nextPageButton =
+      MakeButton("Next", card, {1, 0.5f}, {-56, 20}, {96, 140}, "roster.next", kText);
+  ui.nextPageButton->OnClick.AddListener(scroll, &Engine::ScrollSnap::NextPage);
+
+  ui.chooseButton =
+      MakeButton("Choose", card, {0.5f, 0}, {-175, 70}, {320, 104}, "roster.wear", kGold);
+  ui.chooseButton->OnClick.AddListener(ui.characters, &TheGame::UI::CharactersView::UseNewSkin);
+  ui.rosterBackButton =
+      MakeButton("Back", card, {0.5f, 0}, {175, 70}, {320, 104}, "roster.back", kText);
+  ui.rosterBackButton->OnClick.AddListener(ui.rosterScreen,
+                                           static_cast<void (Menu::*)()>(&Menu::Close));
+  auto* controls = ui.rosterScreen->GetSceneObject()->AddComponent<RosterControls>();
+  controls->Characters = ui.characters;
+  controls->ChooseButton = ui.chooseButton;
 }
 
 }  // namespace
@@ -238,15 +391,22 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   TheGame::GameplayManager* gameplay = level.gameplay;
 
   // Always there: where the lifter is, and the pause button.
-  Label(Element("Level", canvas, {0.5f, 1}, {0, -56}, {900, 60}), LevelCaption(), 40, kText, true);
-  ui.pauseButton = MakeButton("Pause", canvas, {1, 1}, {-70, -70}, {96, 96}, "II", kText);
+  Label(Element("Level", canvas, {0.5f, 1}, {0, -56}, {900, 60}), "hud.level", 40, kText, true,
+        {Translated(LocationKey()), Shown(LevelInLocation())});
+  ui.pauseButton = MakeButton("Pause", canvas, {1, 1}, {-70, -70}, {96, 96}, "hud.pause", kText);
 
   ui.startScreen = MakeMenu("Start Screen", canvas, Menu::MenuStates::Opened, false);
   Engine::Transform* start = ui.startScreen->GetTransform();
-  Label(Element("Title", start, {0.5f, 0.78f}, {0, 0}, {900, 140}), "LIFTER", 120, kGold, true);
-  Label(Element("Weight", start, {0.5f, 0.78f}, {0, -100}, {900, 70}), WeightCaption(), 48, kText,
+  Label(Element("Title", start, {0.5f, 0.78f}, {0, 0}, {900, 140}), "start.title", 120, kGold,
         true);
-  Label(Element("Prompt", start, {0.5f, 0.2f}, {0, 0}, {900, 80}), "tap to lift", 60, kText, true);
+  Label(Element("Weight", start, {0.5f, 0.78f}, {0, -100}, {900, 70}), "start.weight", 48, kText,
+        true, {Shown(WeightCaption())});
+  Label(Element("Prompt", start, {0.5f, 0.2f}, {0, 0}, {900, 80}), "start.prompt", 60, kText, true);
+  BuildStartProgress(start);
+  BuildRosterScreen(ui, canvas);
+  ui.rosterButton =
+      MakeButton("Roster", start, {1, 0}, {-410, 70}, {240, 84}, "start.roster", kText);
+  ui.rosterButton->OnClick.AddListener(ui.rosterScreen, static_cast<void (Menu::*)()>(&Menu::Open));
   gameplay->OnStartWalking.AddListener(
       WhileAlive([](Menu& menu) { menu.Close(); }, ui.startScreen));
 
@@ -261,12 +421,16 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   level.tapper->OnSuccess.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, tapping));
   level.tapper->OnFail.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, tapping));
 
-  ui.victoryScreen = BuildResultScreen("Victory Screen", canvas, "Lifted!", kGold,
-                                       "The crowd goes wild.", "Next", kGold, ui.nextButton);
+  ui.victoryScreen = BuildResultScreen("Victory Screen", canvas, "victory.title", kGold,
+                                       "victory.line", "victory.next", kGold, ui.nextButton);
   ui.victoryScreen->OpenStartDelay = 1.6f;
+  BuildCharacterUnlock(
+      ui.victoryScreen->GetTransform()->Find("Card")->GetComponent<Engine::RectTransform>(),
+      Engine::SceneObject::Create("Progress Views", canvas)->GetTransform(),
+      ui.victoryScreen->OpenStartDelay + 0.4f);
   gameplay->OnVictory.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, ui.victoryScreen));
-  ui.defeatScreen = BuildResultScreen("Defeat Screen", canvas, "Dropped it!", kCoral,
-                                      "Shake it off and go again.", "Retry", kText, ui.retryButton);
+  ui.defeatScreen = BuildResultScreen("Defeat Screen", canvas, "defeat.title", kCoral,
+                                      "defeat.line", "defeat.retry", kText, ui.retryButton);
   ui.defeatScreen->OpenStartDelay = 1.4f;
   gameplay->OnDefeat.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, ui.defeatScreen));
   for (Menu* result : {ui.victoryScreen, ui.defeatScreen})
@@ -283,13 +447,15 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   };
   selectOnOpen(ui.victoryScreen, ui.nextButton);
   selectOnOpen(ui.defeatScreen, ui.retryButton);
+  selectOnOpen(ui.rosterScreen, ui.chooseButton);
 
   // Pausing stops the game's clock; the menus run on real time.
   ui.pauseScreen = MakeMenu("Pause Screen", canvas, Menu::MenuStates::Closed, false);
   Engine::Transform* pause = ui.pauseScreen->GetTransform();
   Fill(Stretched("Shade", pause), kShade, true);
-  Label(Element("Title", pause, {0.5f, 0.62f}, {0, 0}, {900, 130}), "Paused", 96, kText, true);
-  ui.resumeButton = MakeButton("Resume", pause, {0.5f, 0.4f}, {0, 0}, {340, 104}, "Resume", kGold);
+  Label(Element("Title", pause, {0.5f, 0.62f}, {0, 0}, {900, 130}), "pause.title", 96, kText, true);
+  ui.resumeButton =
+      MakeButton("Resume", pause, {0.5f, 0.4f}, {0, 0}, {400, 104}, "pause.resume", kGold);
   ui.pauseButton->OnClick.AddListener(gameplay, &TheGame::GameplayManager::SwitchGameplayPause);
   ui.resumeButton->OnClick.AddListener(gameplay, &TheGame::GameplayManager::SwitchGameplayPause);
   gameplay->OnPause.AddListener(WhileAlive(
@@ -310,9 +476,9 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   const SettingsScreen settings = BuildSettingsScreen(canvas);
   ui.settingsScreen = settings.menu;
   ui.startSettingsButton =
-      MakeButton("Settings", start, {1, 0}, {-150, 70}, {240, 84}, "Settings", kText);
+      MakeButton("Settings", start, {1, 0}, {-150, 70}, {240, 84}, "settings.title", kText);
   ui.pauseSettingsButton =
-      MakeButton("Settings", pause, {0.5f, 0.4f}, {0, -130}, {340, 104}, "Settings", kText);
+      MakeButton("Settings", pause, {0.5f, 0.4f}, {0, -130}, {400, 104}, "settings.title", kText);
   for (Engine::Button* opener : {ui.startSettingsButton, ui.pauseSettingsButton})
     opener->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, settings.menu));
   BuildFpsCounter(canvas);
@@ -331,6 +497,48 @@ std::optional<Engine::Vector2> PressablePoint(const Engine::Button* button) {
   const Engine::LayoutRect rect = button->GetComponent<Engine::RectTransform>()->ScreenRect();
   if (rect.width <= 0 || rect.height <= 0) return std::nullopt;
   return rect.Center();
+}
+
+}  // namespace Content
+
+namespace Content {
+
+void RosterControls::Update() {
+  TheGame::UI::CharactersView& view = Characters.Required("RosterControls.Characters");
+  Engine::ScrollSnap* scroll = view.CharactersScroll.Get();
+  if (scroll == nullptr) return;
+  // A stick or held key turns one page per push, not one per frame.
+  const float axis = Engine::Input::GetAxisRaw("Horizontal");
+  const bool left = Engine::Input::GetKeyDown(Engine::KeyCode::JoystickButton13) ||
+                    (axis < -0.5f && _lastAxis >= -0.5f);
+  const bool right = Engine::Input::GetKeyDown(Engine::KeyCode::JoystickButton14) ||
+                     (axis > 0.5f && _lastAxis <= 0.5f);
+  _lastAxis = axis;
+  if (left) scroll->PreviousPage();
+  if (right) scroll->NextPage();
+
+  Engine::Button* choose = ChooseButton.Get();
+  const int32_t page = scroll->CurrentPage();
+  if (choose == nullptr || page < 0 || page >= static_cast<int32_t>(view.CharacterViews.size()))
+    return;
+  const TheGame::CharacterKeys key = view.CharacterViews[static_cast<std::size_t>(page)].Key;
+  const auto* storage = TheGame::PersistentDataStorage::Instance();
+  bool unlocked = false;
+  for (const TheGame::CharacterProgress& entry : storage->Progression)
+    if (entry.Key == key) unlocked = entry.Progress() >= 1.0f;
+  const bool worn = key == storage->CurrentCharacter();
+  choose->SetInteractable(unlocked && !worn);
+  const char* caption = worn ? "roster.worn" : unlocked ? "roster.wear" : "roster.locked";
+  auto* localizator = choose->GetComponentInChildren<Corvane::UI::TextLocalizatorPlain>();
+  if (localizator != nullptr && localizator->Key() != caption) {
+    localizator->SetKey(caption);
+    localizator->Translate();
+  }
+}
+
+void RosterControls::Serialize(Engine::FieldVisitor& v) {
+  Engine::Field(v, "Characters", Characters);
+  Engine::Field(v, "ChooseButton", ChooseButton);
 }
 
 }  // namespace Content

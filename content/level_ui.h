@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -12,6 +13,9 @@ class MenuBase2;
 }
 namespace Engine {
 class Button;
+}
+namespace TheGame::UI {
+class CharactersView;
 }
 
 namespace Content {
@@ -28,9 +32,31 @@ struct LevelUi {
   Engine::Button* retryButton = nullptr;
   Engine::Button* pauseButton = nullptr;
   Engine::Button* resumeButton = nullptr;
+  Corvane::UI::MenuBase2* rosterScreen = nullptr;
+  Engine::Button* rosterButton = nullptr;
+  TheGame::UI::CharactersView* characters = nullptr;
+  Engine::Button* previousPageButton = nullptr;
+  Engine::Button* nextPageButton = nullptr;
+  Engine::Button* chooseButton = nullptr;
+  Engine::Button* rosterBackButton = nullptr;
   Corvane::UI::MenuBase2* settingsScreen = nullptr;
   Engine::Button* startSettingsButton = nullptr;
   Engine::Button* pauseSettingsButton = nullptr;
+};
+
+/// Turns the roster's pages with the arrow keys (and A, D), a controller's stick or d-pad, and
+/// keeps its choose control in step with the page: pressable on an unlocked character that is
+/// not worn yet, captioned "locked", "choose" or "chosen".
+class RosterControls : public Engine::Component {
+ public:
+  Engine::Ref<TheGame::UI::CharactersView> Characters;
+  Engine::Ref<Engine::Button> ChooseButton;
+
+  void Update() override;
+  void Serialize(Engine::FieldVisitor& v) override;
+
+ private:
+  float _lastAxis = 0;
 };
 
 /// Builds the canvas and its menus, wired to the level's objects.

@@ -38,9 +38,11 @@ constexpr float kRowHeight = 58;
 constexpr float kCardWidth = 760;
 
 /// A caption on the left of a row and the room for its control on the right.
-Engine::RectTransform* Row(Engine::Transform* card, int index, const std::string& caption) {
+/// `name` names the row's object; `caption` is the game's text shown on it.
+Engine::RectTransform* Row(Engine::Transform* card, int index, const std::string& name,
+                           const std::string& caption) {
   Engine::RectTransform* row =
-      Element(caption, card, {0.5f, 1}, {0, -120 - kRowHeight * static_cast<float>(index)},
+      Element(name, card, {0.5f, 1}, {0, -120 - kRowHeight * static_cast<float>(index)},
               {kCardWidth - 60, kRowHeight - 8});
   Engine::Text* label =
       Label(Element("Caption", row, {0, 0.5f}, {170, 0}, {340, 56}), caption, 32, kText);
@@ -48,9 +50,9 @@ Engine::RectTransform* Row(Engine::Transform* card, int index, const std::string
   return row;
 }
 
-void VolumeRow(Engine::Transform* card, int index, const std::string& caption,
-               TheGame::UI::SettingsSlider::SliderTargetOption target) {
-  Engine::RectTransform* row = Row(card, index, caption);
+void VolumeRow(Engine::Transform* card, int index, const std::string& name,
+               const std::string& caption, TheGame::UI::SettingsSlider::SliderTargetOption target) {
+  Engine::RectTransform* row = Row(card, index, name, caption);
   Engine::RectTransform* track = Element("Slider", row, {1, 0.5f}, {-170, 0}, {320, 18});
   Fill(track, kTrack, true);
   Engine::RectTransform* fill = Stretched("Fill", Stretched("Fill Area", track));
@@ -68,9 +70,9 @@ void VolumeRow(Engine::Transform* card, int index, const std::string& caption,
   adapter->Reset();
 }
 
-void SwitchRow(Engine::Transform* card, int index, const std::string& caption,
-               TheGame::UI::SettingsToggle::ToggleTargetOption target) {
-  Engine::RectTransform* row = Row(card, index, caption);
+void SwitchRow(Engine::Transform* card, int index, const std::string& name,
+               const std::string& caption, TheGame::UI::SettingsToggle::ToggleTargetOption target) {
+  Engine::RectTransform* row = Row(card, index, name, caption);
   Engine::RectTransform* box = Element("Toggle", row, {1, 0.5f}, {-40, 0}, {50, 50});
   Engine::Image* face = Fill(box, kTrack, true);
   Engine::Image* check = Fill(Element("Check", box, {0.5f, 0.5f}, {0, 0}, {32, 32}), kGold);
@@ -82,8 +84,9 @@ void SwitchRow(Engine::Transform* card, int index, const std::string& caption,
   adapter->Reset();
 }
 
-void LanguageRow(Engine::Transform* card, int index, const std::string& caption) {
-  Engine::RectTransform* row = Row(card, index, caption);
+void LanguageRow(Engine::Transform* card, int index, const std::string& name,
+                 const std::string& caption) {
+  Engine::RectTransform* row = Row(card, index, name, caption);
   Engine::RectTransform* box = Element("Language", row, {1, 0.5f}, {-170, 0}, {320, 54});
   Engine::Image* face = Fill(box, kTrack, true);
   auto* label = Stretched("Label", box)->GetSceneObject()->AddComponent<Engine::RichTextLabel>();
@@ -217,18 +220,18 @@ SettingsScreen BuildSettingsScreen(Engine::Transform* canvas) {
   Fill(Stretched("Shade", root), kShade, true);
   Engine::RectTransform* card = Element("Card", root, {0.5f, 0.5f}, {0, 0}, {kCardWidth, 700});
   Fill(card, kPanel, true);
-  Label(Element("Title", card, {0.5f, 1}, {0, -55}, {700, 76}), "Settings", 52, kGold, true);
-  VolumeRow(card, 0, "Volume", Slider::MasterVolume);
-  VolumeRow(card, 1, "Music", Slider::MusicVolume);
-  VolumeRow(card, 2, "Effects", Slider::SFXVolume);
-  VolumeRow(card, 3, "Voice", Slider::VoiceVolume);
-  SwitchRow(card, 4, "Show FPS", Switch::ShowFPS);
-  SwitchRow(card, 5, "Animated menus", Switch::AnimMenus);
-  SwitchRow(card, 6, "Post-processing", Switch::Postprocessing);
-  LanguageRow(card, 7, "Language");
+  Label(Element("Title", card, {0.5f, 1}, {0, -55}, {700, 76}), "settings.title", 52, kGold, true);
+  VolumeRow(card, 0, "Volume", "settings.volume", Slider::MasterVolume);
+  VolumeRow(card, 1, "Music", "settings.music", Slider::MusicVolume);
+  VolumeRow(card, 2, "Effects", "settings.effects", Slider::SFXVolume);
+  VolumeRow(card, 3, "Voice", "settings.voice", Slider::VoiceVolume);
+  SwitchRow(card, 4, "Show FPS", "settings.show_fps", Switch::ShowFPS);
+  SwitchRow(card, 5, "Animated menus", "settings.anim_menus", Switch::AnimMenus);
+  SwitchRow(card, 6, "Post-processing", "settings.post_processing", Switch::Postprocessing);
+  LanguageRow(card, 7, "Language", "settings.language");
   screen.resetButton = MakeButton("Reset Progress", card, {0.5f, 0}, {-175, 62}, {330, 72},
-                                  "Reset progress", {0.95f, 0.36f, 0.32f, 1});
-  screen.backButton = MakeButton("Back", card, {0.5f, 0}, {175, 62}, {330, 72}, "Back", kGold);
+                                  "settings.reset", {0.95f, 0.36f, 0.32f, 1});
+  screen.backButton = MakeButton("Back", card, {0.5f, 0}, {175, 62}, {330, 72}, "settings.back", kGold);
   LinkColumn(card, screen.resetButton, screen.backButton);
   screen.menu->GetSceneObject()->AddComponent<SettingsSaver>();
   screen.backButton->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, screen.menu));
@@ -242,11 +245,11 @@ SettingsScreen BuildSettingsScreen(Engine::Transform* canvas) {
   Fill(Stretched("Shade", ask), kShade, true);
   Engine::RectTransform* askCard = Element("Card", ask, {0.5f, 0.5f}, {0, 0}, {620, 320});
   Fill(askCard, kPanel, true);
-  Label(Element("Question", askCard, {0.5f, 1}, {0, -90}, {580, 110}), "Reset all progress?", 44,
+  Label(Element("Question", askCard, {0.5f, 1}, {0, -90}, {580, 110}), "settings.reset_question", 44,
         kText, true);
-  screen.confirmYes = MakeButton("Yes", askCard, {0.5f, 0}, {-140, 80}, {240, 84}, "Reset",
+  screen.confirmYes = MakeButton("Yes", askCard, {0.5f, 0}, {-140, 80}, {240, 84}, "settings.reset_yes",
                                  {0.95f, 0.36f, 0.32f, 1});
-  screen.confirmNo = MakeButton("No", askCard, {0.5f, 0}, {140, 80}, {240, 84}, "Keep", kGold);
+  screen.confirmNo = MakeButton("No", askCard, {0.5f, 0}, {140, 80}, {240, 84}, "settings.reset_no", kGold);
   auto* reload = screen.confirmYes->GetSceneObject()->AddComponent<Corvane::LoadScene>();
   reload->SceneToLoad.SceneName = kLevelScene;
   screen.confirmYes->OnClick.AddListener([] {

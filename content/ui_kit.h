@@ -3,8 +3,10 @@
 /// and menus with their open and close animations.
 
 #include <string>
+#include <vector>
 
 #include "Corvane/UI/menu_base2.h"
+#include "content/texts.h"
 #include "engine/core/math.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -21,10 +23,12 @@ Engine::RectTransform* Element(const std::string& name, Engine::Transform* paren
 Engine::RectTransform* Stretched(const std::string& name, Engine::Transform* parent);
 /// A flat image over `rect`; `raycast` makes it catch the pointer.
 Engine::Image* Fill(Engine::RectTransform* rect, Engine::Color color, bool raycast = false);
-/// A centred label over `rect`.
-Engine::Text* Label(Engine::RectTransform* rect, const std::string& text, float size,
-                    Engine::Color color, bool bold = false);
-/// A flat button with a centred caption.
+/// A centred label over `rect` showing the game's text `key`, its placeholders filled with
+/// `arguments`; it follows the settings' language.
+Engine::Text* Label(Engine::RectTransform* rect, const std::string& key, float size,
+                    Engine::Color color, bool bold = false,
+                    std::vector<TextArguments::Argument> arguments = {});
+/// A flat button with a centred caption, the game's text `caption`.
 Engine::Button* MakeButton(const std::string& name, Engine::Transform* parent,
                            Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size,
                            const std::string& caption, Engine::Color color);

@@ -46,6 +46,12 @@ class Screenshots {
         !options.shotsFolder.empty() && options.shotsEvery > 0 && MakeFolder(options.shotsFolder);
   }
 
+  /// Whether the frame numbered `frame` (from 1) is saved: a shot, or the last of the run.
+  [[nodiscard]] bool Wanted(int64_t frame) const {
+    return (shots_ && frame % options_.shotsEvery == 0) ||
+           (!options_.screenshotPath.empty() && frame == options_.frames);
+  }
+
   /// After the frame numbered `frame` (from 1) has run.
   void AfterFrame(int64_t frame) const {
     if (!shots_ || frame % options_.shotsEvery != 0) return;
@@ -67,8 +73,13 @@ class Screenshots {
 };
 
 int RunHeadless(const PlayerOptions& options, const Screenshots& shots) {
+  // Only the frames that are saved are drawn, unless every frame is asked for: drawing changes
+  // nothing but the picture.
+  Graphics::SetRenderingEnabled(options.renderAll);
+  Graphics::SetRenderFinalFrame(!options.screenshotPath.empty());
   int64_t frame = 0;
   for (; FramesLeft(options, frame) && !Application::QuitRequested(); ++frame) {
+    if (shots.Wanted(frame + 1)) Graphics::RequestFrame();
     Runtime::Frame(options.headlessDelta);
     shots.AfterFrame(frame + 1);
   }

@@ -25,6 +25,9 @@ struct PlayerOptions {
   /// empty, or `shotsEvery` below 1, for none.
   std::string shotsFolder;
   int shotsEvery = 0;
+  /// Headless runs render only the frames that are saved (shots, the final screenshot); this
+  /// renders every frame, as a window does.
+  bool renderAll = false;
   /// Where to write the run's sound as a WAV file when it ends; empty for none. The sound is
   /// then mixed into memory frame by frame (no device), so a seeded run repeats it exactly.
   std::string audioOutPath;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/graphics/camera.h"
@@ -25,10 +26,13 @@ struct State {
   PixelTarget frame;
   bool rendered = false;  // the frame holds a rendered picture
   bool enabled = false;
+  bool requested = false;           // the coming frame is rendered while rendering is off
+  bool finalFrame = false;          // so is the one in which quitting was asked
   std::vector<OverlayPass> passes;  // sorted by order, then id
   std::vector<OverlayPass> added;   // waiting for the walk to end
   bool walking = false;
   int nextId = 1;
+  std::vector<Camera*> cameras;  // reused by every frame
   PostEffect post;
 };
 
@@ -53,7 +57,10 @@ class FrameRenderer final : public Subsystem {
   FrameRenderer() { Runtime::Subscribe(FramePhase::Render, this); }
 
   void Run(FramePhase /*phase*/) override {
-    if (!S().enabled) return;
+    State& s = S();
+    const bool wanted = s.enabled || s.requested || (s.finalFrame && Application::QuitRequested());
+    s.requested = false;
+    if (!wanted) return;
     PixelTarget& frame = internal::ScreenFrame();
     Graphics::RenderFrame(frame);
     S().rendered = true;
@@ -72,13 +79,16 @@ PixelTarget& ScreenFrame() {
 
 void ForgetLastFrame() {
   S().rendered = false;
+  S().requested = false;
+  S().finalFrame = false;
   S().frame = PixelTarget();
 }
 }  // namespace internal
 
 void Graphics::RenderFrame(PixelTarget& screen) {
   screen.ResetClip();
-  const std::vector<Camera*> cameras = Camera::AllCameras();
+  std::vector<Camera*>& cameras = S().cameras;
+  Camera::AllCameras(cameras);
   // The screen starts black, unless its first camera paints all of it anyway.
   auto firstOnScreen = std::find_if(cameras.begin(), cameras.end(),
                                     [](const Camera* c) { return c->TargetTexture() == nullptr; });
@@ -150,5 +160,15 @@ void Graphics::SetRenderingEnabled(bool enabled) {
 }
 
 bool Graphics::RenderingEnabled() { return S().enabled; }
+
+void Graphics::RequestFrame() {
+  S().requested = true;
+  (void)Runtime::Get<FrameRenderer>();
+}
+
+void Graphics::SetRenderFinalFrame(bool enabled) {
+  S().finalFrame = enabled;
+  if (enabled) (void)Runtime::Get<FrameRenderer>();
+}
 
 }  // namespace Engine

@@ -40,6 +40,8 @@ class UiPainter {
                    Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
   /// Screen pixels per local unit along x, for drawing text at its real size.
   [[nodiscard]] float PixelScale() const { return pixelScale_; }
+  /// Whether local rectangles land on the screen unturned (the rasterizer's fastest path).
+  [[nodiscard]] bool DrawsUpright() const;
   [[nodiscard]] float Alpha() const { return alpha_; }
 
  private:
@@ -95,6 +97,9 @@ class Image : public Graphic {
   /// Keep the picture's proportions inside the rectangle.
   [[nodiscard]] bool PreserveAspect() const { return preserveAspect_; }
   void SetPreserveAspect(bool value) { preserveAspect_ = value; }
+  /// The share of the picture shown, from its bottom edge up (1: all of it); clamped to 0..1.
+  [[nodiscard]] float FillAmount() const { return fillAmount_; }
+  void SetFillAmount(float amount);
 
   void OnDraw(UiPainter& painter) override;
   void Serialize(FieldVisitor& v) override;
@@ -102,6 +107,7 @@ class Image : public Graphic {
  private:
   Ref<Sprite> sprite_;
   bool preserveAspect_ = false;
+  float fillAmount_ = 1;
 };
 
 }  // namespace Engine

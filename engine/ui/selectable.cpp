@@ -188,7 +188,11 @@ std::vector<Selectable*> Selectable::AllSelectables() {
 }
 
 void Selectable::RefreshAllTints() {
-  for (Selectable* s : AllSelectables()) s->ApplyTransition();
+  // Walked in place: setting a tint changes no list.
+  for (const Ref<Selectable>& ref : gSelectables) {
+    const Selectable* s = ref.Get();
+    if (s != nullptr && s->IsActiveAndEnabled()) s->ApplyTransition();
+  }
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {

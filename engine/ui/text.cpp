@@ -10,9 +10,8 @@
 namespace Engine {
 namespace {
 
-/// Everything that decides how the rendered picture looks.
+/// Everything but the text that decides how the rendered picture looks.
 struct ShapeKey {
-  std::string text;
   float fontSize = 0;
   FontStyle style = FontStyle::Normal;
   TextFont font = TextFont::Sans;
@@ -33,9 +32,39 @@ int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
 }  // namespace
 
 struct TextGraphic::Cache {
+  std::string text;
   ShapeKey key;
   std::unique_ptr<Texture2D> texture;
+  // The box of the picture's visible pixels (half-open), so that drawing skips the empty rest.
+  int glyphsX0 = 0, glyphsY0 = 0, glyphsX1 = 0, glyphsY1 = 0;
 };
+
+namespace {
+
+/// Finds the box of the pixels that are not fully transparent.
+void FindGlyphBox(const Texture2D& texture, int& x0, int& y0, int& x1, int& y1) {
+  const int width = texture.Width(), height = texture.Height();
+  const std::span<const uint32_t> pixels = texture.Pixels();
+  x0 = width;
+  y0 = height;
+  x1 = 0;
+  y1 = 0;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
+    int first = 0;
+    while (first < width && (row[first] >> 24) == 0) ++first;
+    if (first == width) continue;
+    int last = width - 1;
+    while ((row[last] >> 24) == 0) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last + 1);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
+  }
+  if (x0 >= x1) x0 = y0 = x1 = y1 = 0;
+}
+
+}  // namespace
 
 TextGraphic::TextGraphic(const TextGraphic& other)
     : Graphic(other),
@@ -46,6 +75,10 @@ TextGraphic::TextGraphic(const TextGraphic& other)
       fontStyle_(other.fontStyle_),
       font_(other.font_),
       lineSpacing_(other.lineSpacing_) {}
+
+std::u32string MissingGlyphs(std::string_view text, TextFont font, bool bold) {
+  return internal::MissingGlyphs(text, bold, font == TextFont::Cjk);
+}
 
 TextGraphic::TextGraphic() = default;
 TextGraphic::~TextGraphic() = default;
@@ -137,9 +170,9 @@ void TextGraphic::OnDraw(UiPainter& painter) {
   const std::string_view shown = DisplayText();
   if (shown.empty()) return;
 
-  ShapeKey key{std::string(shown), fontSize_,    fontStyle_, font_, alignment_, wrap_,
-               SupportsRichText(), lineSpacing_, GetColor(), width, height,     scale};
-  if (!cache_ || !(cache_->key == key)) {
+  const ShapeKey key{fontSize_,    fontStyle_, font_, alignment_, wrap_, SupportsRichText(),
+                     lineSpacing_, GetColor(), width, height,     scale};
+  if (!cache_ || !(cache_->key == key) || cache_->text != shown) {
     if (!cache_) cache_ = std::make_unique<Cache>();
     if (!cache_->texture) cache_->texture = std::make_unique<Texture2D>(width, height);
     cache_->texture->SetName(Name() + " text");
@@ -160,9 +193,29 @@ void TextGraphic::OnDraw(UiPainter& painter) {
     const float roomY = static_cast<float>(height) - shaped.height;
     const float offsetY = Row(alignment_) == 0 ? 0 : (Row(alignment_) == 1 ? roomY / 2 : roomY);
     internal::Render(shaped, offsets, std::round(offsetY), *cache_->texture);
-    cache_->key = std::move(key);
+    FindGlyphBox(*cache_->texture, cache_->glyphsX0, cache_->glyphsY0, cache_->glyphsX1,
+                 cache_->glyphsY1);
+    cache_->key = key;
+    cache_->text.assign(shown);
   }
-  painter.DrawTexture(area, *cache_->texture, Tint());
+  const Cache& c = *cache_;
+  if (c.glyphsX0 >= c.glyphsX1) return;  // nothing visible
+  if (!painter.DrawsUpright()) {
+    // Turned, the whole picture is drawn: a smaller box would split into other triangles,
+    // whose texel rounding differs.
+    painter.DrawTexture(area, *c.texture, Tint());
+    return;
+  }
+  // Only the glyphs' box is drawn, mapped as the whole picture would be: texture rows run
+  // down from the rectangle's top.
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float unitX = area.width / w, unitY = area.height / h;
+  const LayoutRect glyphs{area.x + static_cast<float>(c.glyphsX0) * unitX,
+                          area.y + (h - static_cast<float>(c.glyphsY1)) * unitY,
+                          static_cast<float>(c.glyphsX1 - c.glyphsX0) * unitX,
+                          static_cast<float>(c.glyphsY1 - c.glyphsY0) * unitY};
+  painter.DrawTexture(glyphs, *c.texture, Tint(), {c.glyphsX0 / w, c.glyphsY0 / h},
+                      {c.glyphsX1 / w, c.glyphsY1 / h});
 }
 
 void TextGraphic::Serialize(FieldVisitor& v) {

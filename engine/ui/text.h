@@ -41,6 +41,11 @@ enum class TextFont : int32_t {
   Cjk = 1,
 };
 
+/// The characters of UTF-8 `text` (line feeds aside) that no font of the text system draws in
+/// this family and weight: they would show as missing-glyph boxes. Bytes that are not UTF-8
+/// count as U+FFFD.
+[[nodiscard]] std::u32string MissingGlyphs(std::string_view text, TextFont font, bool bold);
+
 /// What `Text` and `RichTextLabel` share.
 class TextGraphic : public Graphic {
  public:

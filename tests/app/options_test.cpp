@@ -12,10 +12,10 @@ App::ParsedArguments Parse(std::vector<std::string_view> args) { return App::Par
 
 // The plain use: a headless bot run with pictures.
 TEST(LaunchOptions, ReadsEveryFlag) {
-  const auto parsed = Parse({"--headless", "--fixed-step", "--frames", "20000",       "--size",
-                             "720x1280",   "--data-dir",   "D",        "--seed",      "7",
-                             "--autoplay", "mixed",        "--shots",  "S",           "--every",
-                             "300",        "--screenshot", "last.png", "--audio-out", "a.wav"});
+  const auto parsed = Parse({"--headless", "--fixed-step", "--frames", "20000", "--size",
+                             "720x1280", "--data-dir", "D", "--seed", "7", "--autoplay", "mixed",
+                             "--shots", "S", "--every", "300", "--screenshot", "last.png",
+                             "--audio-out", "a.wav", "--render-all"});
   ASSERT_EQ(parsed.error, "");
   const App::LaunchOptions& o = parsed.options;
   EXPECT_TRUE(o.player.headless);
@@ -29,6 +29,7 @@ TEST(LaunchOptions, ReadsEveryFlag) {
   EXPECT_EQ(o.player.shotsFolder, "S");
   EXPECT_EQ(o.player.shotsEvery, 300);
   EXPECT_EQ(o.player.screenshotPath, "last.png");
+  EXPECT_TRUE(o.player.renderAll);
   EXPECT_EQ(o.player.audioOutPath, "a.wav");
 }
 
@@ -39,6 +40,7 @@ TEST(LaunchOptions, DefaultsOpenAWindowThatPlaysUntilQuit) {
   EXPECT_LT(parsed.options.player.frames, 0);
   EXPECT_EQ(parsed.options.autoplay, Content::AutoplayMode::Off);
   EXPECT_FALSE(parsed.options.seed);
+  EXPECT_FALSE(parsed.options.player.renderAll);
 }
 
 struct BadCase {
@@ -72,8 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--every", "0", "--shots", "S"},
                 "--every needs a whole number of frames, 1 or more"},
         BadCase{{"--every", "10"}, "--every needs --shots DIR"},
+        BadCase{{"--language"}, "--language needs en, zh, ru, es, de, pt or fr"},
+        BadCase{{"--language", "DE"}, "--language needs en, zh, ru, es, de, pt or fr"},
+        BadCase{{"--language", "jp"}, "--language needs en, zh, ru, es, de, pt or fr"},
         BadCase{{"--audio-out"}, "--audio-out needs a file name"},
         BadCase{{"--fullscreen"}, "unknown option --fullscreen"}));
+
+TEST(LaunchOptions, LanguageTakesEachCode) {
+  using Languages = Corvane::Localization::Languages;
+  EXPECT_EQ(Parse({}).options.language, std::nullopt);
+  const std::pair<std::string_view, Languages> codes[] = {
+      {"en", Languages::EN}, {"zh", Languages::ZH}, {"ru", Languages::RU}, {"es", Languages::ES},
+      {"de", Languages::DE}, {"pt", Languages::PT}, {"fr", Languages::FR}};
+  for (const auto& [code, language] : codes) {
+    const auto parsed = Parse({"--language", code});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.language, language) << code;
+  }
+}
 
 // The build renders the icon with these; an installed game's content can be pointed elsewhere.
 TEST(LaunchOptions, ReadsTheIconContentAndVersionFlags) {
@@ -89,7 +107,7 @@ TEST(LaunchOptions, ReadsTheIconContentAndVersionFlags) {
 TEST(LaunchOptions, HelpListsEveryFlag) {
   for (const char* flag :
        {"--headless", "--fixed-step", "--frames", "--size", "--data-dir", "--content-dir", "--seed",
-        "--autoplay", "--screenshot", "--shots", "--every", "--icon", "--version", "--help"})
+        "--autoplay", "--language", "--screenshot", "--shots", "--every", "--icon", "--version", "--help"})
     EXPECT_NE(std::string_view(App::kUsage).find(flag), std::string_view::npos) << flag;
 }
 

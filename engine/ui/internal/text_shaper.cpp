@@ -193,6 +193,22 @@ std::vector<Piece> Cut(const std::vector<TextSpan>& spans, const ShapeSettings& 
 
 bool FontsAvailable() { return Fonts().Get(FontFace::Regular, 12, false) != nullptr; }
 
+std::u32string MissingGlyphs(std::string_view text, bool bold, bool cjkFace) {
+  constexpr int kSize = 16;  // coverage does not depend on the size
+  const FontFace preferred = cjkFace ? FontFace::Cjk : bold ? FontFace::Bold : FontFace::Regular;
+  TTF_Font* own = Fonts().Get(preferred, kSize, false);
+  TTF_Font* cjk = Fonts().Get(FontFace::Cjk, kSize, false);
+  std::u32string missing;
+  for (std::size_t i = 0; i < text.size();) {
+    const uint32_t cp = NextCodePoint(text, i);
+    if (cp == '\n') continue;
+    const bool drawn = (own != nullptr && TTF_GlyphIsProvided32(own, cp)) ||
+                       (cjk != nullptr && TTF_GlyphIsProvided32(cjk, cp));
+    if (!drawn) missing.push_back(static_cast<char32_t>(cp));
+  }
+  return missing;
+}
+
 std::vector<TextSpan> ParseRichText(std::string_view text, const TextSpan& base) {
   std::vector<TextSpan> spans;
   std::vector<TextSpan> stack{base};

@@ -75,6 +75,10 @@ struct ShapedText {
 void Render(const ShapedText& text, const std::vector<float>& lineOffsets, float offsetY,
             Texture2D& texture);
 
+/// The code points of `text` (line feeds aside) that neither the face of `bold` (or the CJK
+/// face alone, with `cjkFace`) nor its CJK fallback can draw.
+[[nodiscard]] std::u32string MissingGlyphs(std::string_view text, bool bold, bool cjkFace);
+
 /// Whether the font files could be opened.
 [[nodiscard]] bool FontsAvailable();
 

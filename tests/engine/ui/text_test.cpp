@@ -70,6 +70,13 @@ TEST_F(Text, DrawsInsideItsRectangleOnly) {
   EXPECT_EQ(outside, 0);
 }
 
+TEST_F(Text, MissingGlyphsNamesOnlyWhatNoFontDraws) {
+  EXPECT_EQ(Engine::MissingGlyphs("Größe Ёж 举重 ¡Sí!\nÇa", Engine::TextFont::Sans, true), U"");
+  EXPECT_EQ(Engine::MissingGlyphs("举重 kg", Engine::TextFont::Cjk, false), U"");
+  // U+0378 is an unassigned code point.
+  EXPECT_EQ(Engine::MissingGlyphs("a\u0378b", Engine::TextFont::Sans, false), U"\u0378");
+}
+
 TEST(HtmlColor, ParsesHexAndNamesAndRejectsTheRest) {
   Engine::Color c;
   ASSERT_TRUE(Engine::TryParseHtmlColor("#FF000080", c));
