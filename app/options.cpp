@@ -74,6 +74,7 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     } else if (arg == "--size") {
       if (!hasValue || !ParseSize(value, o.player.width, o.player.height))
         return fail("--size needs WIDTHxHEIGHT in pixels, such as 1280x720");
+      o.sizeGiven = true;
       ++i;
     } else if (arg == "--data-dir") {
       if (!hasValue) return fail("--data-dir needs a folder");

@@ -516,8 +516,18 @@ void RosterControls::Update() {
   _lastAxis = axis;
   if (left) scroll->PreviousPage();
   if (right) scroll->NextPage();
+  ShowChoice();
+}
 
+void RosterControls::OnEnable() { ShowChoice(); }
+
+void RosterControls::ShowChoice() {
+  const TheGame::UI::CharactersView* characters = Characters.Get();  // empty while being built
+  if (characters == nullptr) return;
+  const TheGame::UI::CharactersView& view = *characters;
+  Engine::ScrollSnap* scroll = view.CharactersScroll.Get();
   Engine::Button* choose = ChooseButton.Get();
+  if (scroll == nullptr) return;
   const int32_t page = scroll->CurrentPage();
   if (choose == nullptr || page < 0 || page >= static_cast<int32_t>(view.CharacterViews.size()))
     return;

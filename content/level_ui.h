@@ -52,10 +52,14 @@ class RosterControls : public Engine::Component {
   Engine::Ref<TheGame::UI::CharactersView> Characters;
   Engine::Ref<Engine::Button> ChooseButton;
 
+  void OnEnable() override;
   void Update() override;
   void Serialize(Engine::FieldVisitor& v) override;
 
  private:
+  /// The choose control's state and caption for the page in view.
+  void ShowChoice();
+
   float _lastAxis = 0;
 };
 

@@ -39,6 +39,10 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(options) {
   internal::ForgetLastFrame();
   Screen::SetResolution(HeadlessOptions{}.width, HeadlessOptions{}.height);
   Screen::SetResolution(options_.width, options_.height);
+  Screen::SetResolutions({});
+  Screen::SetFullScreenState(false);
+  Screen::SetWindowed(false);
+  (void)Screen::TakeRequest();
   Graphics::SetRenderingEnabled(options_.render);
 }
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/internal/audio_system.h"
@@ -91,13 +92,18 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
     Log::Error(std::string("The window could not open: ") + SDL_GetError());
     return 1;
   }
-  std::unique_ptr<SdlWindow> window =
-      SdlWindow::Open({.title = options.title, .width = options.width, .height = options.height});
+  std::unique_ptr<SdlWindow> window = SdlWindow::Open({.title = options.title,
+                                                       .width = options.width,
+                                                       .height = options.height,
+                                                       .fullScreen = options.fullScreen});
   if (window == nullptr) {
     SDL_Quit();
     return 1;
   }
   if (options.audioOutPath.empty()) OpenSdlAudioDevice();
+  Screen::SetResolutions(window->DisplayModes());
+  Screen::SetFullScreenState(options.fullScreen);
+  Screen::SetWindowed(true);
   float dpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window->Handle()), &dpi, nullptr, nullptr) == 0)
     Screen::SetDpi(dpi);
@@ -120,6 +126,8 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
         Application::SendApplicationPause(false);
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) Application::Quit();
     }
+    if (const std::optional<ResolutionRequest> request = Screen::TakeRequest())
+      window->Apply(*request);
     // The frame follows the window: a resized window renders at its new size at once.
     int width = 0, height = 0;
     window->PixelSize(width, height);
@@ -136,6 +144,7 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
     shots.AfterFrame(frame + 1);
   }
   internal::AudioSystem::Get().AttachDevice(nullptr);
+  Screen::SetWindowed(false);
   window.reset();
   SDL_Quit();
   return 0;

@@ -13,6 +13,8 @@ struct PlayerOptions {
   int64_t frames = -1;
   int width = 1280;
   int height = 720;
+  /// A window that fills the display from the start.
+  bool fullScreen = false;
   /// Seconds per frame when headless (a window uses the real clock).
   float headlessDelta = 1.0f / 60.0f;
   /// A window steps by `headlessDelta` too, so that its frames are the headless run's frames

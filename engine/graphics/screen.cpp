@@ -1,6 +1,7 @@
 #include "engine/graphics/screen.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -11,6 +12,10 @@ int gHeight = 720;
 float gDpi = 96;
 int gDisplayWidth = 0;  // 0: not told, the screen's size stands in
 int gDisplayHeight = 0;
+std::vector<Resolution> gResolutions;
+bool gFullScreen = false;
+bool gWindowed = false;
+std::optional<ResolutionRequest> gRequest;
 }  // namespace
 
 int Screen::Width() { return gWidth; }
@@ -41,5 +46,33 @@ float Screen::Dpi() { return gDpi; }
 void Screen::SetDpi(float dpi) {
   if (dpi > 0) gDpi = dpi;
 }
+
+const std::vector<Resolution>& Screen::Resolutions() { return gResolutions; }
+void Screen::SetResolutions(std::vector<Resolution> resolutions) {
+  gResolutions = std::move(resolutions);
+}
+
+bool Screen::FullScreen() { return gFullScreen; }
+void Screen::SetFullScreenState(bool fullScreen) { gFullScreen = fullScreen; }
+
+void Screen::RequestResolution(int width, int height, bool fullScreen) {
+  if (width < 1 || height < 1) {
+    Log::Error("Cannot switch the screen to " + std::to_string(width) + "x" +
+               std::to_string(height) + "; it keeps its size.");
+    return;
+  }
+  if (!gWindowed) {
+    SetResolution(width, height);
+    gFullScreen = fullScreen;
+    return;
+  }
+  gRequest = ResolutionRequest{{width, height}, fullScreen};
+}
+
+std::optional<ResolutionRequest> Screen::TakeRequest() {
+  return std::exchange(gRequest, std::nullopt);
+}
+
+void Screen::SetWindowed(bool windowed) { gWindowed = windowed; }
 
 }  // namespace Engine

@@ -243,8 +243,13 @@ void Canvas::ForceUpdateCanvases() {
 
 std::vector<Graphic*> Canvas::DrawnGraphics() const {
   std::vector<Graphic*> graphics;
-  if (const SceneObject* owner = GetSceneObject()) CollectGraphics(*owner, graphics);
+  DrawnGraphics(graphics);
   return graphics;
+}
+
+void Canvas::DrawnGraphics(std::vector<Graphic*>& graphics) const {
+  graphics.clear();
+  if (const SceneObject* owner = GetSceneObject()) CollectGraphics(*owner, graphics);
 }
 
 void Canvas::DrawAll(PixelTarget& target) {

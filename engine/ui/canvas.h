@@ -75,6 +75,8 @@ class Canvas : public Component {
   static void DrawAll(PixelTarget& target);
   /// The graphics of this canvas's tree that draw, in drawing order (the last one on top).
   [[nodiscard]] std::vector<Graphic*> DrawnGraphics() const;
+  /// The same into `graphics` (cleared first).
+  void DrawnGraphics(std::vector<Graphic*>& graphics) const;
 
   void OnEnable() override;
   void OnDisable() override;

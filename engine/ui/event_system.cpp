@@ -108,9 +108,17 @@ void EventSystem::SetSelectedGameObject(SceneObject* object) {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) const {
   std::vector<RaycastResult> results;
-  std::vector<Canvas*> canvases = Canvas::ActiveRootCanvases();
+  RaycastAll(screenPosition, results);
+  return results;
+}
+
+void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results) const {
+  results.clear();
+  std::vector<Canvas*>& canvases = rayCanvases_;
+  std::vector<Graphic*>& graphics = rayGraphics_;
+  Canvas::ActiveRootCanvases(canvases);
   for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
-    std::vector<Graphic*> graphics = (*c)->DrawnGraphics();
+    (*c)->DrawnGraphics(graphics);
     for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
       Graphic* graphic = *g;
       SceneObject* object = graphic->GetSceneObject();
@@ -119,7 +127,6 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) const
       results.push_back({graphic, object, *c});
     }
   }
-  return results;
 }
 
 bool EventSystem::IsPointerOverGameObject(int32_t pointerId) const {
@@ -172,10 +179,10 @@ void EventSystem::ProcessPointer(PointerEventData& pointer, bool pressedNow, boo
                                  bool present) {
   SceneObject* hit = nullptr;
   Camera* camera = nullptr;
-  const std::vector<RaycastResult> hits = RaycastAll(pointer.position);
-  if (!hits.empty()) {
-    hit = hits.front().object;
-    camera = hits.front().canvas->EventCamera();
+  RaycastAll(pointer.position, hits_);
+  if (!hits_.empty()) {
+    hit = hits_.front().object;
+    camera = hits_.front().canvas->EventCamera();
   }
   pointer.pointerCurrentRaycast = hit;
   if (pressedNow) {

@@ -300,19 +300,23 @@ void PhysicsWorld2D::FollowTransform(BodyState& state) {
 }
 
 void PhysicsWorld2D::WriteAfterStep() {
-  std::vector<std::pair<int32_t, BodyState*>> moved;
-  for (BodyState* state : bodies_) {
+  std::vector<std::pair<int64_t, BodyState*>>& moved = moved_;
+  moved.clear();
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    BodyState* state = bodies_[i];
     b2Body* b = state->body;
     if (b->GetType() != b2_dynamicBody || !b->IsEnabled()) continue;
     // A body that fell asleep in this step still moved in it. One under a parent is written
     // even asleep: its parent's body may have moved it in the transform tree.
     const int32_t depth = Depth(state->rigidbody->GetSceneObject());
     if (depth == 0 && !b->IsAwake() && !state->awake) continue;
-    moved.emplace_back(depth, state);
+    // Depth, then the body's place in the list: an order as stable as a stable sort's,
+    // without the buffer one allocates.
+    moved.emplace_back((static_cast<int64_t>(depth) << 32) | static_cast<int64_t>(i), state);
   }
   // Parents first: a child's local pose is worked out under its parent's new pose.
-  std::stable_sort(moved.begin(), moved.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::sort(moved.begin(), moved.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
   for (const auto& [depth, state] : moved) {
     WritePose(state->rigidbody->GetTransform(), FromB2(state->body->GetPosition()),
               state->body->GetAngle() * Mathf::kRad2Deg);
