@@ -9,6 +9,7 @@
 #include "TheGame/game_data_library.h"
 #include "TheGame/persistent_data_storage.h"
 #include "content/characters.h"
+#include "content/difficulty_curve.h"
 #include "content/game_sounds.h"
 #include "content/level_visuals.h"
 #include "content/stage_marks.h"
@@ -166,6 +167,7 @@ bool Load(const std::filesystem::path& folder) {
   Engine::AssetFiles::RegisterClass<TheGame::GameDataLibrary>("GameDataLibrary");
   Engine::AssetFiles::RegisterClass<TheGame::PersistentDataStorage>("PersistentDataStorage");
   Engine::AssetFiles::RegisterClass<TheGame::ApplicationSettings>("ApplicationSettings");
+  Engine::AssetFiles::RegisterClass<DifficultyCurve>("DifficultyCurve");
   Engine::AssetFiles::RegisterClass<Corvane::Localization>("Localization");
   BuildTemplates();
   BuildCharacters();  // before the data files, which refer to its controller and rig

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "Corvane/UI/menu_base2.h"
 #include "TheGame/animation_events_receiver.h"
 #include "TheGame/apply_constraint.h"
 #include "TheGame/character.h"
@@ -12,10 +13,12 @@
 #include "TheGame/ik_control.h"
 #include "TheGame/level_manager.h"
 #include "TheGame/mass_spawner.h"
+#include "TheGame/persistent_data_storage.h"
 #include "TheGame/roller.h"
 #include "TheGame/setup_post_processing.h"
 #include "TheGame/tapper.h"
 #include "content/characters.h"
+#include "content/difficulty_curve.h"
 #include "content/level_audio.h"
 #include "content/level_input.h"
 #include "content/level_visuals.h"
@@ -36,7 +39,6 @@
 #include "engine/graphics/particle_system_renderer.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
-#include "engine/serialization/json_serializer.h"
 #include "engine/ui/selectable.h"
 
 namespace Content {
@@ -47,7 +49,8 @@ using Status = TheGame::GameplayManager::GameplayStatus;
 /// Where the lifter starts and where it lifts, on the stage.
 constexpr float kLifterStartX = -4.5f;
 constexpr float kWalkSeconds = 2.2f;
-constexpr int kSpectators = 9;
+/// Spectators per side of the stage; none stands right behind the lifter.
+constexpr int kSpectatorsPerSide = 4;
 
 Engine::ObjectTemplate& Template(const char* name) {
   if (auto* found = Engine::AssetDatabase::Find<Engine::ObjectTemplate>(name)) return *found;
@@ -97,25 +100,33 @@ Engine::SceneObject* BuildStage() {
   return marks;
 }
 
+/// Two cannons at the stage's edges throw a burst of paper up over the lifter; the air slows
+/// the pieces, which flutter down spinning.
 void BuildConfetti(TheGame::AnimationEventsReceiver& receiver) {
-  for (float x : {-3.0f, 3.0f}) {
+  for (float x : {-2.6f, 2.6f}) {
     Engine::ParticleSystem::Settings settings;
     settings.main.looping = false;
-    settings.main.duration = 0.5f;
-    settings.main.startLifetime = 2.5f;
-    settings.main.startSpeed = 6;
-    settings.main.startSize = 0.08f;
-    settings.main.gravityModifier = 0.6f;
+    settings.main.duration = 0.3f;
+    settings.main.startLifetime = 4.0f;
+    settings.main.startSpeed = 11;
+    settings.main.startSpeedSpread = 0.55f;
+    settings.main.startSize = 0.075f;
+    settings.main.startAspect = 1.8f;
+    settings.main.startColors = {{1.0f, 0.84f, 0.2f},  {0.3f, 0.75f, 1.0f}, {0.95f, 0.36f, 0.45f},
+                                 {0.45f, 0.9f, 0.45f}, {0.8f, 0.5f, 1.0f},  {1, 1, 1}};
+    settings.main.maxSpin = 600;
+    settings.main.drag = 1.6f;
+    settings.main.gravityModifier = 0.3f;
+    settings.main.maxParticles = 200;
     settings.main.simulationSpace = Engine::ParticleSystem::SimulationSpace::World;
     settings.main.playOnAwake = false;
     settings.emission.rateOverTime = 0;
-    settings.emission.bursts = {{0, 80}};
-    settings.shape.angle = 30;
-    Engine::SceneObject* holder = Place(x < 0 ? "Confetti.L" : "Confetti.R", {x, 0.2f, 0});
+    settings.emission.bursts = {{0, 90}};
+    settings.shape.angle = 22;
+    settings.shape.radius = 0.1f;
+    Engine::SceneObject* holder = Place(x < 0 ? "Confetti.L" : "Confetti.R", {x, 0.1f, 0});
     holder->GetTransform()->SetLocalRotation(
-        Engine::Quaternion::Euler(0, 0, x < 0 ? -20.0f : 20.0f));
-    settings.main.startColor =
-        x < 0 ? Engine::Color{1.0f, 0.84f, 0.2f} : Engine::Color{0.3f, 0.75f, 1.0f};
+        Engine::Quaternion::Euler(0, 0, x < 0 ? -24.0f : 24.0f));
     receiver.Confetti.emplace_back(holder->AddComponent<Engine::ParticleSystem>(settings));
     auto* look = holder->AddComponent<Engine::ParticleSystemRenderer>();
     look->SetSortingLayerName(SortingLayers::Effects);
@@ -125,8 +136,10 @@ void BuildConfetti(TheGame::AnimationEventsReceiver& receiver) {
 void BuildCrowd() {
   Engine::SceneObject* crowd = Place("Crowd", {0, 0.6f, 0});
   Engine::ObjectTemplate& spectator = Template(kSpectatorTemplate);
-  for (int i = 0; i < kSpectators; ++i) {
-    const float x = -7.2f + 1.8f * static_cast<float>(i) + Engine::Random::Range(-0.25f, 0.25f);
+  for (int i = 0; i < 2 * kSpectatorsPerSide; ++i) {
+    const float side = i < kSpectatorsPerSide ? -1.0f : 1.0f;
+    const float x = side * (1.7f + 1.8f * static_cast<float>(i % kSpectatorsPerSide)) +
+                    Engine::Random::Range(-0.2f, 0.2f);
     Engine::SceneObject* one = Engine::Instantiate(*spectator.Root(), crowd->GetTransform());
     one->GetTransform()->SetLocalPosition({x, Engine::Random::Range(0.0f, 0.15f), 0});
     one->SetName("Spectator " + std::to_string(i + 1));
@@ -248,7 +261,6 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   auto* gameplay = gameplayObject->AddComponent<TheGame::GameplayManager>();
   gameplay->WalkingTimer.Duration = kWalkSeconds;
   gameplayObject->AddComponent<TapToStart>()->Gameplay = gameplay;
-  gameplayObject->AddComponent<TapKeys>()->Gameplay = gameplay;
   out.gameplay = gameplay;
 
   // The barbell first: the level builder puts the plates on its ends at creation.
@@ -293,8 +305,6 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
 
   Engine::SceneObject* games = Place("Skill Games", {0, 0, 0});
   auto* roller = games->AddComponent<TheGame::Roller>();
-  roller->Speed = 1.1f;
-  roller->FailingTimer.Duration = 6;
   roller->Zones.resize(2);
   roller->Zones[0].Value = {0.40f, 0.60f};  // the sweet spot: the lift goes on
   roller->Zones[1].Value = {0, 1};
@@ -302,14 +312,13 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   auto* tapper = games->AddComponent<TheGame::Tapper>();
   tapper->CharacterAnimator = animator;
   tapper->AnimParamName = LifterParameters::LiftPower;
-  tapper->SetSpeed(0.45f);
-  tapper->SetIncreaseAmount(0.07f);
-  tapper->SetDecreaseAmount(0.16f);
-  tapper->DecreaseStartDelay = 0.6f;
-  // The tapping bar starts a quarter full; its value is a private field authored as data.
-  if (const auto error = Engine::JsonSerializer::FromJsonOverwrite(
-          R"({"_value":0.25,"TargetValue":0.25})", *tapper))
-    Engine::Log::Error("The tapping bar's start could not be set: " + *error);
+  // How hard this level plays is data: the difficulty curve's entry for it.
+  const auto* storage = TheGame::PersistentDataStorage::Instance();
+  const DifficultyCurve* curve = DifficultyCurve::Loaded();
+  if (curve == nullptr) Engine::Log::Error("No difficulty curve is loaded; levels play alike.");
+  ApplyDifficulty(curve != nullptr ? curve->At(storage->CurrentArea(), storage->CurrentLevel())
+                                   : LevelDifficulty{},
+                  *roller, *tapper, levels);
   out.tapper = tapper;
   tapper->OnStarted.AddListener(lift, &LiftMarks::StartSweating);
   tapper->OnSuccess.AddListener(lift, &LiftMarks::StopSweating);
@@ -318,6 +327,7 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   WireTheRoad(
       {gameplay, character, receiver, ik, attach, roller, tapper, levels, spot->GetTransform()});
   out.ui = BuildLevelUi(out);
+  gameplayObject->GetComponent<TapToStart>()->StartScreen = out.ui.startScreen;
   BuildLevelAudio(out, *receiver);
   return out;
 }

@@ -82,6 +82,12 @@ void FitCamera::Fit() {
   auto* camera = GetComponent<Engine::Camera>();
   if (camera == nullptr) return;
   const float aspect = std::max(camera->Aspect(), 0.01f);
+  if (aspect < 1) {
+    const float half = PortraitWidth / 2 / aspect;
+    camera->SetOrthographicSize(half);
+    GetTransform()->SetPosition({Focus.x, GroundY + (0.5f - PortraitGround) * 2 * half, -10});
+    return;
+  }
   const float halfHeight = std::max(MinimumView.y / 2, MinimumView.x / 2 / aspect);
   camera->SetOrthographicSize(halfHeight);
   // A tall screen shows more than the lift needs: half of the extra goes to the sky, where the

@@ -117,14 +117,8 @@ int RunWindowed(const PlayerOptions& options, const Screenshots& shots) {
     while (SDL_PollEvent(&event)) {
       FeedSdlInput(event, window->Handle());
       if (event.type == SDL_QUIT) Application::Quit();
-      // Phones send the app to the background; on a desktop, minimising the window is alike.
-      if (event.type == SDL_APP_WILLENTERBACKGROUND ||
-          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED))
-        Application::SendApplicationPause(true);
-      if (event.type == SDL_APP_DIDENTERFOREGROUND ||
-          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED))
-        Application::SendApplicationPause(false);
-      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) Application::Quit();
+      if (const std::optional<bool> paused = ApplicationPauseOf(event))
+        Application::SendApplicationPause(*paused);
     }
     if (const std::optional<ResolutionRequest> request = Screen::TakeRequest())
       window->Apply(*request);

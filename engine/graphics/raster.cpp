@@ -32,8 +32,8 @@ constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 
 // The span loops come in two builds on x86-64, picked once at start-up: one for the baseline
 // instruction set and one for machines with AVX2, which run the same vector code in fewer,
-// wider instructions.
-#if defined(__x86_64__) && defined(__GNUC__)
+// wider instructions. GCC only: clang cannot clone function templates.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define LIFTER_SPAN_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define LIFTER_SPAN_LOOP

@@ -134,6 +134,16 @@ bool EventSystem::IsPointerOverGameObject(int32_t pointerId) const {
   return pointer != nullptr && pointer->pointerCurrentRaycast.Get() != nullptr;
 }
 
+bool EventSystem::PrimaryPressOverUi() const {
+  // Asked of the layout, not of the followed pointers: those may not have seen this frame yet.
+  if (Input::GetMouseButtonDown(0) && !RaycastAll(Input::MousePosition()).empty()) return true;
+  for (int i = 0; i < Input::TouchCount(); ++i) {
+    const Touch touch = Input::GetTouch(i);
+    if (touch.phase == TouchPhase::Began && !RaycastAll(touch.position).empty()) return true;
+  }
+  return false;
+}
+
 const PointerEventData* EventSystem::GetPointer(int32_t pointerId) const {
   auto it = pointers_.find(pointerId);
   return it == pointers_.end() ? nullptr : &it->second;

@@ -60,6 +60,9 @@ class EventSystem : public Component {
   void RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results) const;
   /// Whether the pointer (-1 the mouse, or a finger id) is over a UI graphic.
   [[nodiscard]] bool IsPointerOverGameObject(int32_t pointerId = -1) const;
+  /// Whether this frame's primary pointer press (the left mouse button, or a touch that began)
+  /// landed on a raycast-target graphic: such a press belongs to that control, not the game.
+  [[nodiscard]] bool PrimaryPressOverUi() const;
   /// The state of a followed pointer, or nullptr.
   [[nodiscard]] const PointerEventData* GetPointer(int32_t pointerId) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/graphics/texture2d.h"
 #include "engine/serialization/field_visitor.h"
@@ -23,11 +24,44 @@ struct ShapeKey {
   int width = 0;
   int height = 0;
   float pixelScale = 0;
+  Color outlineColor;
+  float outlineWidth = 0;
   friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
 };
 
 int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
 int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
+
+/// Puts `color` under the glyphs of `texture`, spread `radius` pixels round them (a square
+/// dilation of the coverage, made of two passes of a running maximum).
+void AddOutline(Texture2D& texture, Color color, int radius) {
+  const int w = texture.Width(), h = texture.Height();
+  std::vector<float> alpha(static_cast<std::size_t>(w) * h), spread(alpha.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      alpha[static_cast<std::size_t>(y) * w + x] = texture.GetPixel(x, y).a;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float m = 0;
+      for (int dx = std::max(0, x - radius); dx <= std::min(w - 1, x + radius); ++dx)
+        m = std::max(m, alpha[static_cast<std::size_t>(y) * w + dx]);
+      spread[static_cast<std::size_t>(y) * w + x] = m;
+    }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float m = 0;
+      for (int dy = std::max(0, y - radius); dy <= std::min(h - 1, y + radius); ++dy)
+        m = std::max(m, spread[static_cast<std::size_t>(dy) * w + x]);
+      const Color glyph = texture.GetPixel(x, y);
+      const float under = m * color.a * (1 - glyph.a);
+      const float a = glyph.a + under;
+      if (a <= 0) continue;
+      texture.SetPixel(
+          x, y,
+          {(glyph.r * glyph.a + color.r * under) / a, (glyph.g * glyph.a + color.g * under) / a,
+           (glyph.b * glyph.a + color.b * under) / a, a});
+    }
+}
 
 }  // namespace
 
@@ -74,7 +108,9 @@ TextGraphic::TextGraphic(const TextGraphic& other)
       wrap_(other.wrap_),
       fontStyle_(other.fontStyle_),
       font_(other.font_),
-      lineSpacing_(other.lineSpacing_) {}
+      lineSpacing_(other.lineSpacing_),
+      outlineColor_(other.outlineColor_),
+      outlineWidth_(other.outlineWidth_) {}
 
 std::u32string MissingGlyphs(std::string_view text, TextFont font, bool bold) {
   return internal::MissingGlyphs(text, bold, font == TextFont::Cjk);
@@ -84,6 +120,11 @@ TextGraphic::TextGraphic() = default;
 TextGraphic::~TextGraphic() = default;
 
 void TextGraphic::SetFontSize(float size) { fontSize_ = size >= 1 ? size : 1; }
+
+void TextGraphic::SetOutline(Color color, float width) {
+  outlineColor_ = color;
+  outlineWidth_ = std::isfinite(width) ? std::clamp(width, 0.0f, 64.0f) : 0;
+}
 
 namespace {
 
@@ -170,29 +211,49 @@ void TextGraphic::OnDraw(UiPainter& painter) {
   const std::string_view shown = DisplayText();
   if (shown.empty()) return;
 
-  const ShapeKey key{fontSize_,    fontStyle_, font_, alignment_, wrap_, SupportsRichText(),
-                     lineSpacing_, GetColor(), width, height,     scale};
+  const ShapeKey key{fontSize_,    fontStyle_, font_,  alignment_,    wrap_,        SupportsRichText(),
+                     lineSpacing_, GetColor(), width,  height,        scale,        outlineColor_,
+                     outlineWidth_};
   if (!cache_ || !(cache_->key == key) || cache_->text != shown) {
     if (!cache_) cache_ = std::make_unique<Cache>();
     if (!cache_->texture) cache_->texture = std::make_unique<Texture2D>(width, height);
     cache_->texture->SetName(Name() + " text");
     cache_->texture->SetFilter(FilterMode::Point);
     cache_->texture->Resize(width, height);
+    const int rim = outlineColor_.a > 0 ? static_cast<int>(std::ceil(outlineWidth_ * scale)) : 0;
+    const float roomW = static_cast<float>(width - 2 * rim);
+    const float roomH = static_cast<float>(height - 2 * rim);
     internal::ShapeSettings settings;
-    settings.pixelScale = scale;
-    settings.maxWidth = wrap_ ? static_cast<float>(width) : 0;
+    settings.maxWidth = wrap_ ? std::max(1.0f, roomW) : 0;
     settings.cjkFace = font_ == TextFont::Cjk;
     settings.lineSpacing = lineSpacing_;
-    const internal::ShapedText shaped = internal::Shape(
-        SpansOf(shown, SupportsRichText(), GetColor(), fontSize_, fontStyle_), settings);
+    const auto spans = SpansOf(shown, SupportsRichText(), GetColor(), fontSize_, fontStyle_);
+    // A text too big for its rectangle (a long translation, a small screen) is drawn smaller
+    // rather than cut.
+    internal::ShapedText shaped;
+    float fit = 1;
+    for (int attempt = 0;; ++attempt) {
+      settings.pixelScale = scale * fit;
+      shaped = internal::Shape(spans, settings);
+      const float widest = shaped.lineWidths.empty() ? 0
+                                                     : *std::max_element(shaped.lineWidths.begin(),
+                                                                         shaped.lineWidths.end());
+      drawnInside_ = shaped.height <= roomH + 0.5f && widest <= roomW + 0.5f;
+      if (drawnInside_ || attempt == 24) break;
+      fit *= 0.92f;
+    }
+    drawnScale_ = fit;
     std::vector<float> offsets;
     for (float lineWidth : shaped.lineWidths) {
       const float room = static_cast<float>(width) - lineWidth;
-      offsets.push_back(Column(alignment_) == 0 ? 0 : (Column(alignment_) == 1 ? room / 2 : room));
+      offsets.push_back(
+          Column(alignment_) == 0 ? rim : (Column(alignment_) == 1 ? room / 2 : room - rim));
     }
     const float roomY = static_cast<float>(height) - shaped.height;
-    const float offsetY = Row(alignment_) == 0 ? 0 : (Row(alignment_) == 1 ? roomY / 2 : roomY);
+    const float offsetY =
+        Row(alignment_) == 0 ? rim : (Row(alignment_) == 1 ? roomY / 2 : roomY - rim);
     internal::Render(shaped, offsets, std::round(offsetY), *cache_->texture);
+    if (rim > 0) AddOutline(*cache_->texture, outlineColor_, rim);
     FindGlyphBox(*cache_->texture, cache_->glyphsX0, cache_->glyphsY0, cache_->glyphsX1,
                  cache_->glyphsY1);
     cache_->key = key;
@@ -227,6 +288,8 @@ void TextGraphic::Serialize(FieldVisitor& v) {
   Field(v, "fontStyle", fontStyle_);
   Field(v, "font", font_);
   Field(v, "lineSpacing", lineSpacing_);
+  Field(v, "outlineColor", outlineColor_);
+  Field(v, "outlineWidth", outlineWidth_);
 }
 
 void Text::Serialize(FieldVisitor& v) {
