@@ -12,6 +12,7 @@
 #include "content/difficulty_curve.h"
 #include "content/game_sounds.h"
 #include "content/level_visuals.h"
+#include "content/stage_marks.h"
 #include "content/texts.h"
 #include "content/weight_plate.h"
 #include "engine/assets/asset_database.h"
@@ -124,6 +125,7 @@ void BuildTemplates() {
         Engine::SceneObject::Create("Backdrop", root->GetTransform())->GetTransform();
     AddBox(backdrop, "Wall", {0, 1.4f}, {40, 2.8f}, theme.backdrop, SortingLayers::Background, 0);
     AddProps(backdrop, static_cast<int>(i));
+    AddStageFloor(root->GetTransform(), static_cast<int>(i));
     Engine::AssetDatabase::Add(std::move(scenery));
   }
   for (int kg = kLightestPlate; kg <= kHeaviestPlate; kg += 5) {

@@ -1,6 +1,7 @@
 #include "content/level_scene.h"
 
 #include <string>
+#include <string_view>
 
 #include "Corvane/UI/menu_base2.h"
 #include "TheGame/animation_events_receiver.h"
@@ -22,6 +23,7 @@
 #include "content/level_input.h"
 #include "content/level_visuals.h"
 #include "content/pictures.h"
+#include "content/stage_marks.h"
 #include "content/weak_listener.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/object_template.h"
@@ -70,7 +72,15 @@ Engine::Transform& Child(Engine::SceneObject* root, const char* name) {
   return *found;
 }
 
-void BuildStage() {
+/// The first transform named `name` in the tree under `root`, or nullptr.
+Engine::Transform* FindInTree(Engine::Transform* root, std::string_view name) {
+  if (root->GetSceneObject()->Name() == name) return root;
+  for (int i = 0; i < root->ChildCount(); ++i)
+    if (Engine::Transform* found = FindInTree(root->GetChild(i), name)) return found;
+  return nullptr;
+}
+
+Engine::SceneObject* BuildStage() {
   Engine::Physics2D::IgnoreLayerCollision(Layers::Ragdoll, Layers::Ragdoll);
   Engine::Physics2D::IgnoreLayerCollision(Layers::Ragdoll, Layers::Props);
   Engine::SceneObject* stage = Place("Stage", {0, 0, 0});
@@ -78,6 +88,7 @@ void BuildStage() {
   stage->AddComponent<Engine::BoxCollider2D>(
       Engine::BoxCollider2DSettings{.size = {40, 2}, .offset = {0, -1}});
   DressStage(stage->GetTransform());
+  Engine::SceneObject* marks = AddStageCanvas(*stage);
 
   Engine::SceneObject* view = Place("Main Camera", {0, 1.3f, -10});
   view->SetTag("MainCamera");
@@ -86,6 +97,7 @@ void BuildStage() {
   camera->SetBackgroundColor({0.55f, 0.75f, 0.92f});
   view->AddComponent<FitCamera>();
   view->AddComponent<TheGame::SetupPostProcessing>()->Cameras = {camera};
+  return marks;
 }
 
 /// Two cannons at the stage's edges throw a burst of paper up over the lifter; the air slows
@@ -228,7 +240,7 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   LevelSceneObjects out;
   Engine::Time::SetTimeScale(1);  // a level left paused does not stay frozen
   Engine::SceneObject::Create("Photographer")->AddComponent<Photographer>();
-  BuildStage();
+  Engine::SceneObject* marks = BuildStage();
 
   // The day: the global light coloured from dawn through noon to dusk.
   Engine::SceneObject* day = Place("Day", {0, 0, 0});
@@ -240,7 +252,10 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
       {{1.0f, 0.92f, 0.86f}, 0}, {{1.0f, 1.0f, 1.0f}, 0.5f}, {{1.0f, 0.86f, 0.78f}, 1}};
   const std::vector<Engine::GradientAlphaKey> alphas{{1, 0}, {1, 1}};
   days->GlobalLightColors.SetKeys(colors, alphas);
-  Place("Spawner", {0, -5, 0})->AddComponent<TheGame::MassSpawner>();
+  auto* spawner = Place("Spawner", {0, -5, 0})->AddComponent<TheGame::MassSpawner>();
+  for (const char* effect : {kChalkPuffTemplate, kSweatDropsTemplate})
+    if (auto* made = Engine::AssetDatabase::Find<Engine::ObjectTemplate>(effect))
+      spawner->Preload.push_back({made->Root()->GetComponent<Corvane::VFX::VFXParticles>(), 4});
 
   Engine::SceneObject* gameplayObject = Place("Gameplay", {0, 0, 0});
   auto* gameplay = gameplayObject->AddComponent<TheGame::GameplayManager>();
@@ -279,6 +294,15 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   attach->TargetConstraint()->SetSources({{&Child(lifter, "Bar"), 1}});
   BuildConfetti(*receiver);
 
+  // Chalk as the hands grip, sweat while the press goes on: both leave marks on the stage.
+  auto* lift = lifter->AddComponent<LiftMarks>();
+  lift->Spawner = spawner;
+  lift->LeftHand = &Child(barbell, "Grip.L");
+  lift->RightHand = &Child(barbell, "Grip.R");
+  lift->Head = FindInTree(lifter->GetTransform(), "Head");
+  lift->Surface = marks;
+  receiver->OnAlignBarbell.AddListener(lift, &LiftMarks::Chalk);
+
   Engine::SceneObject* games = Place("Skill Games", {0, 0, 0});
   auto* roller = games->AddComponent<TheGame::Roller>();
   roller->Zones.resize(2);
@@ -296,6 +320,9 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
                                    : LevelDifficulty{},
                   *roller, *tapper, levels);
   out.tapper = tapper;
+  tapper->OnStarted.AddListener(lift, &LiftMarks::StartSweating);
+  tapper->OnSuccess.AddListener(lift, &LiftMarks::StopSweating);
+  tapper->OnFail.AddListener(lift, &LiftMarks::StopSweating);
 
   WireTheRoad(
       {gameplay, character, receiver, ik, attach, roller, tapper, levels, spot->GetTransform()});

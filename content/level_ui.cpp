@@ -23,6 +23,7 @@
 #include "content/level_scene.h"
 #include "content/level_input.h"
 #include "content/menu_animations.h"
+#include "content/menu_backdrop.h"
 #include "content/settings_screen.h"
 #include "content/texts.h"
 #include "content/ui_kit.h"
@@ -497,11 +498,12 @@ void BuildRosterScreen(LevelUi& ui, Engine::Transform* canvas) {
   ui.rosterScreen = MakeMenu("Roster Screen", canvas, Menu::MenuStates::Closed, true);
   Engine::Transform* roster = ui.rosterScreen->GetTransform();
   Fill(Stretched("Shade", roster), {0.05f, 0.06f, 0.12f, 0.92f}, true);
-  Engine::RectTransform* card = Element("Card", roster, {0.5f, 0.5f}, {0, 0}, {700, 900});
-  Label(Element("Title", card, {0.5f, 1}, {0, -50}, {700, 80}), "roster.title", 56, kGold, true);
+  // 700 high: a wide phone on its side is the shortest screen, about 734 units.
+  Engine::RectTransform* card = Element("Card", roster, {0.5f, 0.5f}, {0, 0}, {700, 700});
+  Label(Element("Title", card, {0.5f, 1}, {0, -42}, {700, 72}), "roster.title", 52, kGold, true);
 
   // The list's own rectangle is one page; the neighbours peek in at its sides.
-  Engine::RectTransform* list = Element("List", card, {0.5f, 0.5f}, {0, 20}, {440, 560});
+  Engine::RectTransform* list = Element("List", card, {0.5f, 0.5f}, {0, 10}, {440, 420});
   Fill(list, {0, 0, 0, 0}, true);  // drags anywhere on the list turn its pages
   Engine::RectTransform* pages = Stretched("Pages", list);
   const TheGame::GameDataLibrary* library = TheGame::GameDataLibrary::Instance();
@@ -509,8 +511,8 @@ void BuildRosterScreen(LevelUi& ui, Engine::Transform* canvas) {
   for (int32_t i = 0; i <= static_cast<int32_t>(TheGame::CharacterKeys::Strongman); ++i) {
     const auto key = static_cast<TheGame::CharacterKeys>(i);
     Engine::RectTransform* page =
-        Element("Page " + std::to_string(i + 1), pages, {0.5f, 0.5f}, {0, 0}, {440, 560});
-    Engine::Image* portrait = Picture(Element("Portrait", page, {0.5f, 0.5f}, {0, 0}, {340, 520}));
+        Element("Page " + std::to_string(i + 1), pages, {0.5f, 0.5f}, {0, 0}, {440, 420});
+    Engine::Image* portrait = Picture(Element("Portrait", page, {0.5f, 0.5f}, {0, 0}, {264, 404}));
     portrait->SetSprite((*library)[key].Icon.Get());
     portrait->SetRaycastTarget(true);
     portraits.push_back({key, portrait});
@@ -522,17 +524,17 @@ void BuildRosterScreen(LevelUi& ui, Engine::Transform* canvas) {
     view.CharacterViews = portraits;
   });
   ui.previousPageButton =
-      MakeButton("Previous", card, {0, 0.5f}, {56, 20}, {96, 140}, "roster.previous", kText);
+      MakeButton("Previous", card, {0, 0.5f}, {56, 10}, {96, 140}, "roster.previous", kText);
   ui.previousPageButton->OnClick.AddListener(scroll, &Engine::ScrollSnap::PreviousPage);
   ui.nextPageButton =
-      MakeButton("Next", card, {1, 0.5f}, {-56, 20}, {96, 140}, "roster.next", kText);
+      MakeButton("Next", card, {1, 0.5f}, {-56, 10}, {96, 140}, "roster.next", kText);
   ui.nextPageButton->OnClick.AddListener(scroll, &Engine::ScrollSnap::NextPage);
 
   ui.chooseButton =
-      MakeButton("Choose", card, {0.5f, 0}, {-175, 70}, {320, 104}, "roster.wear", kGold);
+      MakeButton("Choose", card, {0.5f, 0}, {-175, 62}, {320, 96}, "roster.wear", kGold);
   ui.chooseButton->OnClick.AddListener(ui.characters, &TheGame::UI::CharactersView::UseNewSkin);
   ui.rosterBackButton =
-      MakeButton("Back", card, {0.5f, 0}, {175, 70}, {320, 104}, "roster.back", kText);
+      MakeButton("Back", card, {0.5f, 0}, {175, 62}, {320, 96}, "roster.back", kText);
   ui.rosterBackButton->OnClick.AddListener(ui.rosterScreen,
                                            static_cast<void (Menu::*)()>(&Menu::Close));
   auto* controls = ui.rosterScreen->GetSceneObject()->AddComponent<RosterControls>();
@@ -676,6 +678,10 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   for (Engine::Button* opener : {ui.startSettingsButton, ui.pauseSettingsButton})
     opener->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, settings.menu));
   BuildFpsCounter(canvas);
+  // The pause and settings screens open over a soft copy of the game; the result screens keep
+  // the live view sharp, since their moment must be seen.
+  AddBlurredBackdrop(*ui.pauseScreen);
+  AddBlurredBackdrop(*settings.menu);
 
   NavigateOnlyOnScreens({ui.victoryScreen, ui.defeatScreen, ui.pauseScreen, ui.quitScreen,
                          ui.rosterScreen, settings.menu, settings.confirm});

@@ -97,11 +97,10 @@ void FitCamera::Fit() {
 }
 
 void DressStage(Engine::Transform* stage) {
-  AddBox(stage, "Platform", {0, -0.12f}, {5.2f, 0.24f}, {0.62f, 0.42f, 0.26f}, SortingLayers::Stage,
-         1);
+  // The platform's face is each location's floor (order 1), with the lifts' marks over it (2).
   AddBox(stage, "Platform Edge", {0, -0.27f}, {5.4f, 0.08f}, {0.42f, 0.27f, 0.16f},
-         SortingLayers::Stage, 2);
-  AddBox(stage, "Mat", {0, 0.0f}, {3.2f, 0.04f}, {0.20f, 0.20f, 0.24f}, SortingLayers::Stage, 3);
+         SortingLayers::Stage, 3);
+  AddBox(stage, "Mat", {0, 0.0f}, {3.2f, 0.04f}, {0.20f, 0.20f, 0.24f}, SortingLayers::Stage, 4);
 }
 
 void DressRail(Engine::Transform* rail) {
