@@ -61,7 +61,6 @@ const Color kPanel{0.09f, 0.11f, 0.20f, 0.88f};
 const Color kInk{0.09f, 0.11f, 0.20f, 1};
 const Color kText{1, 1, 1, 1};
 const Color kGold{1.0f, 0.78f, 0.22f, 1};
-const Color kGreen{0.30f, 0.80f, 0.42f, 1};
 const Color kCoral{0.95f, 0.36f, 0.32f, 1};
 const Color kShade{0, 0, 0, 0.45f};
 const Color kOutline{0.05f, 0.06f, 0.12f, 0.9f};

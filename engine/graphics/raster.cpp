@@ -191,7 +191,6 @@ struct U16x16 {
 };
 LIFTER_HOT U16x16 Splat(uint16_t v) { return {U16x8{} + v, U16x8{} + v}; }
 LIFTER_HOT U16x16 operator+(U16x16 a, U16x16 b) { return {a.lo + b.lo, a.hi + b.hi}; }
-LIFTER_HOT U16x16 operator-(U16x16 a, U16x16 b) { return {a.lo - b.lo, a.hi - b.hi}; }
 LIFTER_HOT U16x16 operator*(U16x16 a, U16x16 b) { return {a.lo * b.lo, a.hi * b.hi}; }
 LIFTER_HOT U16x16 operator+(U16x16 a, uint16_t b) { return {a.lo + b, a.hi + b}; }
 LIFTER_HOT U16x16 operator-(uint16_t a, U16x16 b) { return {a - b.lo, a - b.hi}; }

@@ -146,7 +146,6 @@ TEST_F(VFXParticles, SetupAttachesItKeepingItsPlaceAndDrawsJustAboveTheParent) {
   auto* particles = effect->GetComponent<Engine::ParticleSystemRenderer>();
   EXPECT_EQ(particles->SortingLayerID(), stage);
   EXPECT_EQ(particles->SortingOrder(), 6);
-  Engine::SortingLayer::ResetForTesting();
 }
 
 }  // namespace
