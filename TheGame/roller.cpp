@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "TheGame/player_tap.h"
 #include "engine/core/math.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
 #include "engine/serialization/field_visitor.h"
 
 namespace TheGame {
@@ -44,7 +44,7 @@ void Roller::ProcessRollerResult() {
 void Roller::Update() {
   FailingTimer.Update();
   if (!_started) return;
-  if (Engine::Input::PrimaryPointerDown()) {
+  if (PlayerTapDown()) {
     StopRoller();  // the value stays where the player saw it
     return;
   }

@@ -51,8 +51,9 @@ class Roller : public Engine::Component {
   /// nothing.
   void ProcessRollerResult();
 
-  /// Updates `FailingTimer`; while sweeping, a primary pointer press stops the roller where it
-  /// is, otherwise the value moves by `Speed` times the scaled delta.
+  /// Updates `FailingTimer`; while sweeping, a tap (`PlayerTapDown`: a press off the UI
+  /// controls, or a tap key) stops the roller where it is, otherwise the value moves by `Speed`
+  /// times the scaled delta.
   void Update() override;
 
   void Serialize(Engine::FieldVisitor& v) override;

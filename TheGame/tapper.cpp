@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "TheGame/player_tap.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
 #include "engine/serialization/field_visitor.h"
 
 namespace TheGame {
@@ -38,7 +38,7 @@ void Tapper::Fail() {
 void Tapper::Update() {
   if (!_started) return;
   // The frame's input state holds one press however many arrived since the last frame.
-  if (Engine::Input::PrimaryPointerDown()) TargetValue += _increaseAmount;
+  if (PlayerTapDown()) TargetValue += _increaseAmount;
   const float delta = Engine::Time::Delta();
   if (Engine::Time::Scaled() >= _decreaseStartTime) TargetValue -= _decreaseAmount * delta;
   SetValue(MoveTowards(_value, TargetValue, _speed * delta));

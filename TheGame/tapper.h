@@ -50,10 +50,10 @@ class Tapper : public Engine::Component {
   /// Ends the game as lost and raises `OnFail`.
   void Fail();
 
-  /// While running: at most one tap per frame raises the target, draining lowers it, the value
-  /// moves towards it by at most `Speed` times the delta, and the animator receives the value
-  /// (also in the frame that ends the game). Throws `Engine::NullReferenceException` after the
-  /// value step when `CharacterAnimator` is not set.
+  /// While running: at most one tap per frame (`PlayerTapDown`) raises the target, draining lowers
+  /// it, the value moves towards it by at most `Speed` times the delta, and the animator receives
+  /// the value (also in the frame that ends the game). Throws `Engine::NullReferenceException`
+  /// after the value step when `CharacterAnimator` is not set.
   void Update() override;
 
   void Serialize(Engine::FieldVisitor& v) override;

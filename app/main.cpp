@@ -11,6 +11,7 @@
 #include "app/language_choice.h"
 #include "app/options.h"
 #include "app/version.h"
+#include "content/display_choice.h"
 #include "content/game_content.h"
 #include "content/icon_scene.h"
 #include "content/level_scene.h"
@@ -47,13 +48,21 @@ int main(int argc, char** argv) {
       !Engine::Log::AlsoWriteTo(Engine::Application::PersistentDataPath() / "lifter.log", error))
     Engine::Log::Warning(error);
   if (!Content::Load(options.contentDir.value_or(Content::DefaultFolder()))) return 1;
+  Engine::PlayerOptions player = options.player;
+  if (!player.headless && !options.sizeGiven && Content::HasResizableWindow()) {
+    if (const auto display = Content::LoadDisplayChoice()) {
+      player.width = display->width;
+      player.height = display->height;
+      player.fullScreen = display->fullScreen;
+    }
+  }
   TheGame::OnGameLoading::RegisterStartupHooks();
   if (options.language) App::RegisterLanguageChoice(*options.language);
   Corvane::UI::MenuBase2::RegisterStartupHooks();
   Corvane::SystemDependentObjectActivator::RegisterStartupHooks();
   Content::RegisterLevelScene({.autoplay = options.autoplay, .seed = options.seed.value_or(1)});
   Content::RegisterIconScene();
-  return Engine::RunPlayer(options.player, [&options] {
+  return Engine::RunPlayer(player, [&options] {
     if (options.seed) Engine::Random::InitState(*options.seed);
     Engine::SceneManager::LoadScene(options.icon ? Content::kIconScene : Content::kLevelScene);
   });

@@ -20,6 +20,7 @@ const char* const kUsage =
     "  --screenshot FILE        write the last frame as a PNG\n"
     "  --shots DIR [--every N]  write every Nth frame (default 60: one a second) and the last\n"
     "                           frame as PNGs into DIR\n"
+    "  --render-all             draw every headless frame, not only those written as PNGs\n"
     "  --audio-out FILE.wav     write the run's sound to a WAV file (mixed in memory, no "
     "device)\n"
     "  --content-dir DIR        read the game's content from DIR instead of the folder\n"
@@ -72,6 +73,8 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       o.player.headless = true;
     } else if (arg == "--fixed-step") {
       o.player.fixedStep = true;
+    } else if (arg == "--render-all") {
+      o.player.renderAll = true;
     } else if (arg == "--frames") {
       if (!hasValue || !ParseNumber(value, o.player.frames))
         return fail("--frames needs a whole number of frames");
@@ -82,6 +85,7 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       if (int64_t{o.player.width} * o.player.height > kMostPixels)
         return fail("--size " + std::string(value) +
                     " has too many pixels: at most 7680x4320 (33177600 pixels) are drawn");
+      o.sizeGiven = true;
       ++i;
     } else if (arg == "--data-dir") {
       if (!hasValue) return fail("--data-dir needs a folder");

@@ -30,6 +30,8 @@ struct LaunchOptions {
   /// The language chosen for this run and saved, as the settings screen would.
   std::optional<Corvane::Localization::Languages> language;
   bool help = false;
+  /// `--size` was given: it wins over the window size saved on the settings screen.
+  bool sizeGiven = false;
 };
 
 struct ParsedArguments {

@@ -174,7 +174,8 @@ Engine::AnimationClip* MakeClip(const std::string& name, float length, bool loop
 // Key poses of the lift, seen from the front: a deep squat with the knees out, the clean to
 // the chest, and the press overhead.
 const Pose kStand = Symmetric(1.0f, kBarRestHeight, {0, 0, 0, 6, -4});
-const Pose kSquat = Symmetric(0.42f, kBarRestHeight, {70, -138, 68, 20, 0}, 0);
+// In the squat the arms hang straight from the shoulders to the grips, as long as they reach.
+const Pose kSquat = Symmetric(0.435f, kBarRestHeight, {68, -136, 68, 20, 0}, 0);
 const Pose kClean = Symmetric(0.92f, 1.42f, {12, -24, 12, 30, 60});
 const Pose kPressHigh = Symmetric(1.0f, 2.06f, {0, 0, 0, 150, 10});
 
@@ -553,11 +554,13 @@ void BuildBarbellTemplate() {
   apply->SetTargetConstraint(constraint);
   apply->EnableDuration = 0.15f;
   apply->OptionalRigidbody = body;
-  for (const auto& [name, x] : {std::pair{"Grip.L", -0.45f}, std::pair{"Grip.R", 0.45f},
+  for (const auto& [name, x] : {std::pair{"Grip.L", -0.47f}, std::pair{"Grip.R", 0.47f},
                                 std::pair{"Plates.L", -0.8f}, std::pair{"Plates.R", 0.8f}})
     Engine::SceneObject::Create(name, root->GetTransform())
         ->GetTransform()
         ->SetLocalPosition({x, 0, 0});
+  // Both ends stack their plates outwards from the collar: the left end is the right one mirrored.
+  root->GetTransform()->Find("Plates.L")->SetLocalScale({-1, 1, 1});
   // The plates also land on the stage: a box at each end as wide as the largest plate.
   for (float x : {-0.8f, 0.8f})
     root->AddComponent<Engine::BoxCollider2D>(
@@ -568,7 +571,7 @@ void BuildBarbellTemplate() {
 // ---------------------------------------------------------------- spectators
 
 constexpr int kIdleVariants = 3;
-constexpr int kUpsetVariants = 2;
+constexpr int kUpsetVariants = 3;
 
 Engine::AnimationClip* SpectatorClip(
     const std::string& name, float length,
@@ -582,9 +585,10 @@ Engine::AnimationClip* SpectatorClip(
       {"Body", AnimatedProperty::LocalPositionY},
       {"Body", AnimatedProperty::LocalRotationZ},
       {"Body/Head", AnimatedProperty::LocalRotationZ},
+      {"Body/Head", AnimatedProperty::LocalPositionY},
       {"Body/Arm.L", AnimatedProperty::LocalRotationZ},
       {"Body/Arm.R", AnimatedProperty::LocalRotationZ}};
-  const std::vector<float> rest{0.55f, 0, 0, -10, 10};
+  const std::vector<float> rest{0.55f, 0, 0, 0.45f, -10, 10};
   for (std::size_t i = 0; i < channels.size(); ++i) {
     std::vector<Engine::Keyframe> keys{{0, rest[i]}, {length, rest[i]}};
     for (auto& [path, property, frames] : curves)
@@ -613,16 +617,32 @@ Engine::AnimatorController* MakeSpectatorController() {
           {{"Body/Arm.L", L, {K(0, -10), K(0.25f, -70), K(0.5f, -40), K(0.75f, -70), K(1, -10)}},
            {"Body/Arm.R", L, {K(0, 10), K(0.25f, 70), K(0.5f, 40), K(0.75f, 70), K(1, 10)}}},
           "NewIdle")};
+  // Upset reads apart from the cheer: heads sink, hands go onto heads (turned in over the
+  // head, not out into a V), arms fall.
   std::array<Engine::AnimationClip*, kUpsetVariants> upsets{
-      SpectatorClip("Upset Hands On Head", 1.2f,
-                    {{"Body/Arm.L", L, {K(0, -10), K(0.2f, -150), K(1.0f, -150), K(1.2f, -10)}},
-                     {"Body/Arm.R", L, {K(0, 10), K(0.2f, 150), K(1.0f, 150), K(1.2f, 10)}},
-                     {"Body/Head", L, {K(0, 0), K(0.4f, 12), K(0.8f, -12), K(1.2f, 0)}}},
-                    "NewUpset"),
-      SpectatorClip("Upset Slump", 1.5f,
-                    {{"Body", Y, {K(0, 0.55f), K(0.3f, 0.45f), K(1.2f, 0.45f), K(1.5f, 0.55f)}},
-                     {"Body/Head", L, {K(0, 0), K(0.3f, -25), K(1.2f, -25), K(1.5f, 0)}}},
-                    "NewUpset")};
+      SpectatorClip(
+          "Upset Hands On Head", 1.6f,
+          {{"Body/Arm.L", L, {K(0, -10), K(0.25f, 155), K(1.3f, 155), K(1.6f, -10)}},
+           {"Body/Arm.R", L, {K(0, 10), K(0.25f, -155), K(1.3f, -155), K(1.6f, 10)}},
+           {"Body/Head", Y, {K(0, 0.45f), K(0.25f, 0.40f), K(1.3f, 0.40f), K(1.6f, 0.45f)}},
+           {"Body/Head", L, {K(0, 0), K(0.5f, 8), K(1.0f, -8), K(1.6f, 0)}}},
+          "NewUpset"),
+      SpectatorClip(
+          "Upset Slump", 1.6f,
+          {{"Body", Y, {K(0, 0.55f), K(0.3f, 0.46f), K(1.3f, 0.46f), K(1.6f, 0.55f)}},
+           {"Body", L, {K(0, 0), K(0.3f, -6), K(1.3f, -6), K(1.6f, 0)}},
+           {"Body/Head", Y, {K(0, 0.45f), K(0.3f, 0.37f), K(1.3f, 0.37f), K(1.6f, 0.45f)}},
+           {"Body/Head", L, {K(0, 0), K(0.3f, -20), K(1.3f, -20), K(1.6f, 0)}},
+           {"Body/Arm.L", L, {K(0, -10), K(0.3f, 0), K(1.3f, 0), K(1.6f, -10)}},
+           {"Body/Arm.R", L, {K(0, 10), K(0.3f, 0), K(1.3f, 0), K(1.6f, 10)}}},
+          "NewUpset"),
+      SpectatorClip(
+          "Upset Arms Drop", 1.4f,
+          {{"Body/Arm.L", L, {K(0, -10), K(0.2f, -110), K(0.5f, 0), K(1.4f, -10)}},
+           {"Body/Arm.R", L, {K(0, 10), K(0.2f, 110), K(0.5f, 0), K(1.4f, 10)}},
+           {"Body", Y, {K(0, 0.55f), K(0.5f, 0.48f), K(1.1f, 0.48f), K(1.4f, 0.55f)}},
+           {"Body/Head", Y, {K(0, 0.45f), K(0.5f, 0.39f), K(1.1f, 0.39f), K(1.4f, 0.45f)}}},
+          "NewUpset")};
 
   auto* controller =
       Engine::AssetDatabase::Create<Engine::AnimatorController>("Spectator Controller");

@@ -9,8 +9,10 @@
 #include "TheGame/game_data_library.h"
 #include "TheGame/persistent_data_storage.h"
 #include "content/characters.h"
+#include "content/difficulty_curve.h"
 #include "content/game_sounds.h"
 #include "content/level_visuals.h"
+#include "content/stage_marks.h"
 #include "content/texts.h"
 #include "content/weight_plate.h"
 #include "engine/assets/asset_database.h"
@@ -123,6 +125,7 @@ void BuildTemplates() {
         Engine::SceneObject::Create("Backdrop", root->GetTransform())->GetTransform();
     AddBox(backdrop, "Wall", {0, 1.4f}, {40, 2.8f}, theme.backdrop, SortingLayers::Background, 0);
     AddProps(backdrop, static_cast<int>(i));
+    AddStageFloor(root->GetTransform(), static_cast<int>(i));
     Engine::AssetDatabase::Add(std::move(scenery));
   }
   for (int kg = kLightestPlate; kg <= kHeaviestPlate; kg += 5) {
@@ -156,7 +159,7 @@ std::filesystem::path DefaultFolder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   // Without the link (no /proc), the working folder stands in for the program's folder.
-  const std::filesystem::path bin = error ? std::filesystem::path("bin") : program.parent_path();
+  const std::filesystem::path bin = error ? std::filesystem::path(".") : program.parent_path();
   return (bin / LIFTER_CONTENT_FROM_BIN).lexically_normal();
 }
 
@@ -164,6 +167,7 @@ bool Load(const std::filesystem::path& folder) {
   Engine::AssetFiles::RegisterClass<TheGame::GameDataLibrary>("GameDataLibrary");
   Engine::AssetFiles::RegisterClass<TheGame::PersistentDataStorage>("PersistentDataStorage");
   Engine::AssetFiles::RegisterClass<TheGame::ApplicationSettings>("ApplicationSettings");
+  Engine::AssetFiles::RegisterClass<DifficultyCurve>("DifficultyCurve");
   Engine::AssetFiles::RegisterClass<Corvane::Localization>("Localization");
   BuildTemplates();
   BuildCharacters();  // before the data files, which refer to its controller and rig

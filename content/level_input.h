@@ -1,36 +1,45 @@
 #pragma once
-/// The level's own controls: a tap off the controls starts the walk, and the keyboard's space
-/// and enter keys and a controller's first button tap like a finger does.
+/// The level's own controls: a tap off the controls starts the walk, and Escape (a controller's
+/// second or back button) goes back one screen.
+
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
+namespace Corvane::UI {
+class MenuBase2;
+}
 namespace TheGame {
 class GameplayManager;
 }
 
 namespace Content {
 
-/// While the level waits for its start, a tap anywhere but on a control (the start screen's
-/// "tap to lift") starts the walk.
+/// While the level waits for its start and no screen but the start screen is open, a tap
+/// (`TheGame::PlayerTapDown`: a press anywhere but on a control, or a tap key) starts the walk.
 class TapToStart : public Engine::Component {
  public:
   Engine::Ref<TheGame::GameplayManager> Gameplay;
+  Engine::Ref<Corvane::UI::MenuBase2> StartScreen;
 
   void Update() override;
 };
 
-/// Turns a press of space, enter or a controller's first button into a tap of the primary
-/// pointer where it is, while the level waits for its start or is being played; UI navigation
-/// is off meanwhile. The result and pause screens take these keys through UI navigation.
-class TapKeys : public Engine::Component {
+/// Escape, a controller's second button or its back button: closes the topmost open menu of
+/// `Menus` (the pause screen resumes the game), or opens the pause screen when none is open.
+/// A menu that is still appearing is left to finish first.
+class BackKey : public Engine::Component {
  public:
   Engine::Ref<TheGame::GameplayManager> Gameplay;
+  /// The menus Escape closes, the topmost last. The pause screen closes by resuming.
+  std::vector<Engine::Ref<Corvane::UI::MenuBase2>> Menus;
+  Engine::Ref<Corvane::UI::MenuBase2> PauseScreen;
 
   void Update() override;
-
- private:
-  bool _pressed = false;
 };
+
+/// Whether `menu` is open and has finished appearing, so that it takes presses and keys.
+[[nodiscard]] bool FullyShown(const Corvane::UI::MenuBase2& menu);
 
 }  // namespace Content

@@ -1,7 +1,9 @@
 #include "content/level_scene.h"
 
 #include <string>
+#include <string_view>
 
+#include "Corvane/UI/menu_base2.h"
 #include "TheGame/animation_events_receiver.h"
 #include "TheGame/apply_constraint.h"
 #include "TheGame/character.h"
@@ -11,14 +13,17 @@
 #include "TheGame/ik_control.h"
 #include "TheGame/level_manager.h"
 #include "TheGame/mass_spawner.h"
+#include "TheGame/persistent_data_storage.h"
 #include "TheGame/roller.h"
 #include "TheGame/setup_post_processing.h"
 #include "TheGame/tapper.h"
 #include "content/characters.h"
+#include "content/difficulty_curve.h"
 #include "content/level_audio.h"
 #include "content/level_input.h"
 #include "content/level_visuals.h"
 #include "content/pictures.h"
+#include "content/stage_marks.h"
 #include "content/weak_listener.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/object_template.h"
@@ -34,7 +39,6 @@
 #include "engine/graphics/particle_system_renderer.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
-#include "engine/serialization/json_serializer.h"
 #include "engine/ui/selectable.h"
 
 namespace Content {
@@ -45,7 +49,8 @@ using Status = TheGame::GameplayManager::GameplayStatus;
 /// Where the lifter starts and where it lifts, on the stage.
 constexpr float kLifterStartX = -4.5f;
 constexpr float kWalkSeconds = 2.2f;
-constexpr int kSpectators = 9;
+/// Spectators per side of the stage; none stands right behind the lifter.
+constexpr int kSpectatorsPerSide = 4;
 
 Engine::ObjectTemplate& Template(const char* name) {
   if (auto* found = Engine::AssetDatabase::Find<Engine::ObjectTemplate>(name)) return *found;
@@ -67,7 +72,15 @@ Engine::Transform& Child(Engine::SceneObject* root, const char* name) {
   return *found;
 }
 
-void BuildStage() {
+/// The first transform named `name` in the tree under `root`, or nullptr.
+Engine::Transform* FindInTree(Engine::Transform* root, std::string_view name) {
+  if (root->GetSceneObject()->Name() == name) return root;
+  for (int i = 0; i < root->ChildCount(); ++i)
+    if (Engine::Transform* found = FindInTree(root->GetChild(i), name)) return found;
+  return nullptr;
+}
+
+Engine::SceneObject* BuildStage() {
   Engine::Physics2D::IgnoreLayerCollision(Layers::Ragdoll, Layers::Ragdoll);
   Engine::Physics2D::IgnoreLayerCollision(Layers::Ragdoll, Layers::Props);
   Engine::SceneObject* stage = Place("Stage", {0, 0, 0});
@@ -75,6 +88,7 @@ void BuildStage() {
   stage->AddComponent<Engine::BoxCollider2D>(
       Engine::BoxCollider2DSettings{.size = {40, 2}, .offset = {0, -1}});
   DressStage(stage->GetTransform());
+  Engine::SceneObject* marks = AddStageCanvas(*stage);
 
   Engine::SceneObject* view = Place("Main Camera", {0, 1.3f, -10});
   view->SetTag("MainCamera");
@@ -83,27 +97,36 @@ void BuildStage() {
   camera->SetBackgroundColor({0.55f, 0.75f, 0.92f});
   view->AddComponent<FitCamera>();
   view->AddComponent<TheGame::SetupPostProcessing>()->Cameras = {camera};
+  return marks;
 }
 
+/// Two cannons at the stage's edges throw a burst of paper up over the lifter; the air slows
+/// the pieces, which flutter down spinning.
 void BuildConfetti(TheGame::AnimationEventsReceiver& receiver) {
-  for (float x : {-3.0f, 3.0f}) {
+  for (float x : {-2.6f, 2.6f}) {
     Engine::ParticleSystem::Settings settings;
     settings.main.looping = false;
-    settings.main.duration = 0.5f;
-    settings.main.startLifetime = 2.5f;
-    settings.main.startSpeed = 6;
-    settings.main.startSize = 0.08f;
-    settings.main.gravityModifier = 0.6f;
+    settings.main.duration = 0.3f;
+    settings.main.startLifetime = 4.0f;
+    settings.main.startSpeed = 11;
+    settings.main.startSpeedSpread = 0.55f;
+    settings.main.startSize = 0.075f;
+    settings.main.startAspect = 1.8f;
+    settings.main.startColors = {{1.0f, 0.84f, 0.2f},  {0.3f, 0.75f, 1.0f}, {0.95f, 0.36f, 0.45f},
+                                 {0.45f, 0.9f, 0.45f}, {0.8f, 0.5f, 1.0f},  {1, 1, 1}};
+    settings.main.maxSpin = 600;
+    settings.main.drag = 1.6f;
+    settings.main.gravityModifier = 0.3f;
+    settings.main.maxParticles = 200;
     settings.main.simulationSpace = Engine::ParticleSystem::SimulationSpace::World;
     settings.main.playOnAwake = false;
     settings.emission.rateOverTime = 0;
-    settings.emission.bursts = {{0, 80}};
-    settings.shape.angle = 30;
-    Engine::SceneObject* holder = Place(x < 0 ? "Confetti.L" : "Confetti.R", {x, 0.2f, 0});
+    settings.emission.bursts = {{0, 90}};
+    settings.shape.angle = 22;
+    settings.shape.radius = 0.1f;
+    Engine::SceneObject* holder = Place(x < 0 ? "Confetti.L" : "Confetti.R", {x, 0.1f, 0});
     holder->GetTransform()->SetLocalRotation(
-        Engine::Quaternion::Euler(0, 0, x < 0 ? -20.0f : 20.0f));
-    settings.main.startColor =
-        x < 0 ? Engine::Color{1.0f, 0.84f, 0.2f} : Engine::Color{0.3f, 0.75f, 1.0f};
+        Engine::Quaternion::Euler(0, 0, x < 0 ? -24.0f : 24.0f));
     receiver.Confetti.emplace_back(holder->AddComponent<Engine::ParticleSystem>(settings));
     auto* look = holder->AddComponent<Engine::ParticleSystemRenderer>();
     look->SetSortingLayerName(SortingLayers::Effects);
@@ -113,8 +136,10 @@ void BuildConfetti(TheGame::AnimationEventsReceiver& receiver) {
 void BuildCrowd() {
   Engine::SceneObject* crowd = Place("Crowd", {0, 0.6f, 0});
   Engine::ObjectTemplate& spectator = Template(kSpectatorTemplate);
-  for (int i = 0; i < kSpectators; ++i) {
-    const float x = -7.2f + 1.8f * static_cast<float>(i) + Engine::Random::Range(-0.25f, 0.25f);
+  for (int i = 0; i < 2 * kSpectatorsPerSide; ++i) {
+    const float side = i < kSpectatorsPerSide ? -1.0f : 1.0f;
+    const float x = side * (1.7f + 1.8f * static_cast<float>(i % kSpectatorsPerSide)) +
+                    Engine::Random::Range(-0.2f, 0.2f);
     Engine::SceneObject* one = Engine::Instantiate(*spectator.Root(), crowd->GetTransform());
     one->GetTransform()->SetLocalPosition({x, Engine::Random::Range(0.0f, 0.15f), 0});
     one->SetName("Spectator " + std::to_string(i + 1));
@@ -215,7 +240,7 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   LevelSceneObjects out;
   Engine::Time::SetTimeScale(1);  // a level left paused does not stay frozen
   Engine::SceneObject::Create("Photographer")->AddComponent<Photographer>();
-  BuildStage();
+  Engine::SceneObject* marks = BuildStage();
 
   // The day: the global light coloured from dawn through noon to dusk.
   Engine::SceneObject* day = Place("Day", {0, 0, 0});
@@ -227,13 +252,15 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
       {{1.0f, 0.92f, 0.86f}, 0}, {{1.0f, 1.0f, 1.0f}, 0.5f}, {{1.0f, 0.86f, 0.78f}, 1}};
   const std::vector<Engine::GradientAlphaKey> alphas{{1, 0}, {1, 1}};
   days->GlobalLightColors.SetKeys(colors, alphas);
-  Place("Spawner", {0, -5, 0})->AddComponent<TheGame::MassSpawner>();
+  auto* spawner = Place("Spawner", {0, -5, 0})->AddComponent<TheGame::MassSpawner>();
+  for (const char* effect : {kChalkPuffTemplate, kSweatDropsTemplate})
+    if (auto* made = Engine::AssetDatabase::Find<Engine::ObjectTemplate>(effect))
+      spawner->Preload.push_back({made->Root()->GetComponent<Corvane::VFX::VFXParticles>(), 4});
 
   Engine::SceneObject* gameplayObject = Place("Gameplay", {0, 0, 0});
   auto* gameplay = gameplayObject->AddComponent<TheGame::GameplayManager>();
   gameplay->WalkingTimer.Duration = kWalkSeconds;
   gameplayObject->AddComponent<TapToStart>()->Gameplay = gameplay;
-  gameplayObject->AddComponent<TapKeys>()->Gameplay = gameplay;
   out.gameplay = gameplay;
 
   // The barbell first: the level builder puts the plates on its ends at creation.
@@ -267,10 +294,17 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   attach->TargetConstraint()->SetSources({{&Child(lifter, "Bar"), 1}});
   BuildConfetti(*receiver);
 
+  // Chalk as the hands grip, sweat while the press goes on: both leave marks on the stage.
+  auto* lift = lifter->AddComponent<LiftMarks>();
+  lift->Spawner = spawner;
+  lift->LeftHand = &Child(barbell, "Grip.L");
+  lift->RightHand = &Child(barbell, "Grip.R");
+  lift->Head = FindInTree(lifter->GetTransform(), "Head");
+  lift->Surface = marks;
+  receiver->OnAlignBarbell.AddListener(lift, &LiftMarks::Chalk);
+
   Engine::SceneObject* games = Place("Skill Games", {0, 0, 0});
   auto* roller = games->AddComponent<TheGame::Roller>();
-  roller->Speed = 1.1f;
-  roller->FailingTimer.Duration = 6;
   roller->Zones.resize(2);
   roller->Zones[0].Value = {0.40f, 0.60f};  // the sweet spot: the lift goes on
   roller->Zones[1].Value = {0, 1};
@@ -278,19 +312,22 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   auto* tapper = games->AddComponent<TheGame::Tapper>();
   tapper->CharacterAnimator = animator;
   tapper->AnimParamName = LifterParameters::LiftPower;
-  tapper->SetSpeed(0.45f);
-  tapper->SetIncreaseAmount(0.07f);
-  tapper->SetDecreaseAmount(0.16f);
-  tapper->DecreaseStartDelay = 0.6f;
-  // The tapping bar starts a quarter full; its value is a private field authored as data.
-  if (const auto error = Engine::JsonSerializer::FromJsonOverwrite(
-          R"({"_value":0.25,"TargetValue":0.25})", *tapper))
-    Engine::Log::Error("The tapping bar's start could not be set: " + *error);
+  // How hard this level plays is data: the difficulty curve's entry for it.
+  const auto* storage = TheGame::PersistentDataStorage::Instance();
+  const DifficultyCurve* curve = DifficultyCurve::Loaded();
+  if (curve == nullptr) Engine::Log::Error("No difficulty curve is loaded; levels play alike.");
+  ApplyDifficulty(curve != nullptr ? curve->At(storage->CurrentArea(), storage->CurrentLevel())
+                                   : LevelDifficulty{},
+                  *roller, *tapper, levels);
   out.tapper = tapper;
+  tapper->OnStarted.AddListener(lift, &LiftMarks::StartSweating);
+  tapper->OnSuccess.AddListener(lift, &LiftMarks::StopSweating);
+  tapper->OnFail.AddListener(lift, &LiftMarks::StopSweating);
 
   WireTheRoad(
       {gameplay, character, receiver, ik, attach, roller, tapper, levels, spot->GetTransform()});
   out.ui = BuildLevelUi(out);
+  gameplayObject->GetComponent<TapToStart>()->StartScreen = out.ui.startScreen;
   BuildLevelAudio(out, *receiver);
   return out;
 }

@@ -1,5 +1,8 @@
 #include "content/level_ui.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "Corvane/UI/menu_base2.h"
@@ -12,12 +15,15 @@
 #include "TheGame/UI/tapper_view.h"
 #include "TheGame/game_data_library.h"
 #include "TheGame/gameplay_manager.h"
+#include "TheGame/character_progress.h"
 #include "TheGame/level_manager.h"
 #include "TheGame/persistent_data_storage.h"
 #include "TheGame/roller.h"
 #include "TheGame/tapper.h"
 #include "content/level_scene.h"
+#include "content/level_input.h"
 #include "content/menu_animations.h"
+#include "content/menu_backdrop.h"
 #include "content/settings_screen.h"
 #include "content/texts.h"
 #include "content/ui_kit.h"
@@ -25,6 +31,7 @@
 #include "content/weight_plate.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/asset_database.h"
+#include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "engine/graphics/sprite.h"
 #include "engine/input/input.h"
@@ -54,9 +61,18 @@ const Color kPanel{0.09f, 0.11f, 0.20f, 0.88f};
 const Color kInk{0.09f, 0.11f, 0.20f, 1};
 const Color kText{1, 1, 1, 1};
 const Color kGold{1.0f, 0.78f, 0.22f, 1};
-const Color kGreen{0.30f, 0.80f, 0.42f, 1};
 const Color kCoral{0.95f, 0.36f, 0.32f, 1};
 const Color kShade{0, 0, 0, 0.45f};
+const Color kOutline{0.05f, 0.06f, 0.12f, 0.9f};
+const Color kZone{0.42f, 0.95f, 0.55f, 1};
+const Color kZoneStripe{0.80f, 1.0f, 0.84f, 1};
+const Color kMiss{0.62f, 0.20f, 0.20f, 1};
+
+/// Outlines a caption over the scene, so it reads on a light wall as on the sky.
+Engine::Text* Outlined(Engine::Text* label) {
+  label->SetOutline(kOutline, std::max(2.0f, label->FontSize() * 0.07f));
+  return label;
+}
 
 }  // namespace
 
@@ -162,13 +178,22 @@ void BuildTimingBar(Menu& menu, TheGame::Roller& roller) {
   Engine::Transform* root = menu.GetTransform();
   constexpr float kWidth = 640;
   Engine::RectTransform* bar = Element("Bar", root, {0.5f, 0.1f}, {0, 0}, {kWidth, 52});
-  Fill(bar, kCoral);
+  Fill(bar, kMiss);
+  // The good zone is brighter and striped, with marks at its edges: it reads without colour.
   const TheGame::Roller::RollerZone& sweet = roller.Zones.front();
+  const float zoneWidth = kWidth * (sweet.Value.Max - sweet.Value.Min);
+  const float zoneX = kWidth * ((sweet.Value.Min + sweet.Value.Max) / 2 - 0.5f);
   Engine::RectTransform* zone =
-      Element("Sweet Spot", bar, {0.5f, 0.5f},
-              {kWidth * ((sweet.Value.Min + sweet.Value.Max) / 2 - 0.5f), 0},
-              {kWidth * (sweet.Value.Max - sweet.Value.Min), 52});
-  Fill(zone, kGreen);
+      Element("Sweet Spot", bar, {0.5f, 0.5f}, {zoneX, 0}, {zoneWidth, 52});
+  Fill(zone, kZone);
+  constexpr int kStripes = 5;
+  for (int i = 0; i < kStripes; ++i) {
+    const float x = zoneWidth * ((static_cast<float>(i) + 0.5f) / kStripes - 0.5f);
+    Fill(Element("Stripe", zone, {0.5f, 0.5f}, {x, 0}, {zoneWidth / (3 * kStripes), 52}),
+         kZoneStripe);
+  }
+  for (float side : {-1.0f, 1.0f})
+    Fill(Element("Edge Mark", bar, {0.5f, 0.5f}, {zoneX + side * zoneWidth / 2, 0}, {6, 76}), kInk);
   Engine::RectTransform* marker = Element("Marker", bar, {0.5f, 0.5f}, {0, 0}, {14, 84});
   Fill(marker, kText);
   Engine::RectTransform* timer = Element("Time", root, {0.5f, 0.1f}, {0, 78}, {300, 56});
@@ -176,13 +201,16 @@ void BuildTimingBar(Menu& menu, TheGame::Roller& roller) {
   time->SetFontSize(40);
   time->SetAlignment(Engine::TextAnchor::MiddleCenter);
   time->SetRaycastTarget(false);
-  Label(Element("Hint", root, {0.5f, 0.1f}, {0, 136}, {700, 56}), "roller.hint", 38, kText, true);
+  time->SetOutline(kOutline, 3);
+  Outlined(
+      Label(Element("Hint", root, {0.5f, 0.1f}, {0, 136}, {700, 56}), "roller.hint", 38, kText, true));
   auto* view = menu.GetSceneObject()->AddComponent<TheGame::UI::RollerView>();
   view->PlayerRoller = &roller;
   view->MarkerTransform = marker;
   view->TimerText = time;
   view->StartXOffset = -kWidth / 2;
   view->FinishXOffset = kWidth / 2;
+  view->Format = "0";  // whole seconds: a countdown, not a clock
 }
 
 Engine::Slider* BarSlider(const std::string& name, Engine::Transform* parent, float height,
@@ -205,8 +233,52 @@ void BuildTappingBar(Menu& menu, TheGame::Tapper& tapper) {
   view->PlayerTapper = &tapper;
   view->ValueSlider = BarSlider("Value", holder, 52, kGold, kPanel);
   view->TargetValueSlider = BarSlider("Target", holder, 10, {1, 1, 1, 0.85f}, {0, 0, 0, 0});
-  Label(Element("Hint", menu.GetTransform(), {0.5f, 0.1f}, {0, 90}, {700, 56}), "tapper.hint", 38,
-        kText, true);
+  Outlined(Label(Element("Hint", menu.GetTransform(), {0.5f, 0.1f}, {0, 90}, {700, 56}),
+                 "tapper.hint", 38, kText, true));
+}
+
+/// A screen's canvas group keeps it out of sight while it waits to appear, and out of reach
+/// of presses and keys until it has fully appeared.
+void ShowOnlyWhenOpening(Menu& menu) {
+  auto* group = menu.GetComponent<Engine::CanvasGroup>();
+  const auto hide = [](Engine::CanvasGroup& g) {
+    g.SetAlpha(0);
+    g.SetInteractable(false);
+    g.SetBlocksRaycasts(false);
+  };
+  hide(*group);
+  menu.OnBeforeOpen.AddListener(WhileAlive(hide, group));
+  menu.OnOpenStarted.AddListener(WhileAlive([](Engine::CanvasGroup& g) { g.SetAlpha(1); }, group));
+  menu.OnOpenCompleted.AddListener(WhileAlive(
+      [](Engine::CanvasGroup& g) {
+        g.SetInteractable(true);
+        g.SetBlocksRaycasts(true);
+      },
+      group));
+  menu.OnBeforeClose.AddListener(WhileAlive(
+      [](Engine::CanvasGroup& g) {
+        g.SetInteractable(false);
+        g.SetBlocksRaycasts(false);
+      },
+      group));
+}
+
+/// Keys and controllers press the selected button: a screen selects its own once it has fully
+/// appeared, and lets it go when it closes.
+void SelectWhenShown(Menu& menu, Engine::Button* button) {
+  menu.OnOpenCompleted.AddListener(WhileAlive(
+      [](Engine::Button& chosen) {
+        if (Engine::EventSystem* events = Engine::EventSystem::Current())
+          events->SetSelectedGameObject(chosen.GetSceneObject());
+      },
+      button));
+  menu.OnBeforeClose.AddListener(WhileAlive(
+      [](Engine::Button& chosen) {
+        Engine::EventSystem* events = Engine::EventSystem::Current();
+        if (events != nullptr && events->CurrentSelectedGameObject() == chosen.GetSceneObject())
+          events->SetSelectedGameObject(nullptr);
+      },
+      button));
 }
 
 Menu* BuildResultScreen(const std::string& name, Engine::Transform* canvas,
@@ -214,18 +286,42 @@ Menu* BuildResultScreen(const std::string& name, Engine::Transform* canvas,
                         const std::string& caption, Color buttonColor, Engine::Button*& button) {
   // `title`, `line` and `caption` are keys of the game's texts.
   Menu* menu = MakeMenu(name, canvas, Menu::MenuStates::Closed, true);
+  // Low on the screen, below the lifter's feet, so the pose or the fall stays in sight; narrow
+  // enough for a tall phone held upright.
   Engine::RectTransform* card =
-      Element("Card", menu->GetTransform(), {0.5f, 0.5f}, {0, 0}, {660, 420});
+      Element("Card", menu->GetTransform(), {0.5f, 0}, {0, 16 + 115}, {680, 230});
   Fill(card, kPanel, true);
-  Label(Element("Title", card, {0.5f, 1}, {0, -90}, {620, 110}), title, 84, titleColor, true);
-  Label(Element("Line", card, {0.5f, 0.5f}, {0, 10}, {620, 60}), line, 36, kText);
-  button = MakeButton("Action", card, {0.5f, 0}, {0, 95}, {400, 104}, caption, buttonColor);
+  Label(Element("Title", card, {0.5f, 1}, {0, -42}, {640, 72}), title, 60, titleColor, true);
+  Label(Element("Line", card, {0.5f, 0.5f}, {0, 4}, {640, 40}), line, 30, kText);
+  button = MakeButton("Action", card, {0.5f, 0}, {0, 56}, {300, 84}, caption, buttonColor);
   // Next and retry load the level again, which builds it from the saved progress.
   auto* loader = button->GetSceneObject()->AddComponent<Corvane::LoadScene>();
   loader->SceneToLoad.SceneName = kLevelScene;
   button->OnClick.AddListener(loader, &Corvane::LoadScene::Load);
+  ShowOnlyWhenOpening(*menu);
+  SelectWhenShown(*menu, button);
   return menu;
 }
+/// Keys navigate the buttons only while a screen that has fully appeared shows them; during the
+/// walk and the lift space and enter only tap.
+void NavigateOnlyOnScreens(std::vector<Menu*> screens) {
+  std::vector<Engine::Ref<Menu>> refs(screens.begin(), screens.end());
+  const auto update = [refs] {
+    Engine::EventSystem* events = Engine::EventSystem::Current();
+    if (events == nullptr) return;
+    bool shown = false;
+    for (const Engine::Ref<Menu>& menu : refs)
+      if (const Menu* m = menu.Get(); m != nullptr && FullyShown(*m)) shown = true;
+    events->SendNavigationEvents = shown;
+  };
+  for (Menu* screen : screens) {
+    screen->OnOpenCompleted.AddListener(update);
+    screen->OnBeforeClose.AddListener(update);
+    screen->OnCloseCompleted.AddListener(update);
+  }
+}
+
+
 
 /// A view component set up on an inactive object, so its first refresh sees its fields.
 template <class View, class Setup>
@@ -298,9 +394,10 @@ void BuildStartProgress(Engine::Transform* start) {
 /// The victory card's unlock: the next character's silhouette filling with its colours as its
 /// slider and percent step on. The view sits on `holder`, which stays enabled through the level,
 /// so it is listening when the win adds to the progress; the card shows the glide once it opens.
-void BuildCharacterUnlock(Engine::RectTransform* card, Engine::Transform* holder, float showDelay) {
-  card->SetSizeDelta({card->SizeDelta().x, 640});
-  Engine::RectTransform* unlock = Element("Unlock", card, {0.5f, 0.5f}, {0, -95}, {600, 140});
+void BuildCharacterUnlock(Engine::Transform* screen, Engine::Transform* holder, float showDelay) {
+  // In the sky above the lifter, where the level's caption was: the card below stays small.
+  Engine::RectTransform* unlock = Element("Unlock", screen, {0.5f, 1}, {0, -96}, {680, 150});
+  Fill(unlock, kPanel);
   Label(Element("Caption", unlock, {0.5f, 1}, {0, -18}, {600, 36}), "victory.unlock", 30, kGold,
         true);
   Engine::RectTransform* portrait = Element("Portrait", unlock, {0, 0.5f}, {70, -16}, {96, 112});
@@ -323,17 +420,89 @@ void BuildCharacterUnlock(Engine::RectTransform* card, Engine::Transform* holder
   colours->SetFillAmount(slider->Value());
 }
 
+/// What a won level brought, as keys of the game's texts: a title, a line, and the line's
+/// placeholder (a key too) when it has one.
+struct Celebration {
+  std::string title;
+  std::string line;
+  std::string argument;
+};
+
+/// The progress as the level was built, to tell afterwards what its win unlocked.
+struct ProgressBefore {
+  TheGame::AreaKeys area = TheGame::AreaKeys::Location1;
+  int32_t level = 0;
+  std::vector<bool> unlocked;
+
+  static ProgressBefore Now() {
+    const auto* storage = TheGame::PersistentDataStorage::Instance();
+    ProgressBefore before{storage->CurrentArea(), storage->CurrentLevel(), {}};
+    for (const TheGame::CharacterProgress& entry : storage->Progression)
+      before.unlocked.push_back(!(entry.Progress() < 1.0f));
+    return before;
+  }
+};
+
+std::optional<Celebration> WhatTheWinBrought(const ProgressBefore& before) {
+  const auto* storage = TheGame::PersistentDataStorage::Instance();
+  const auto last = TheGame::LastValue<TheGame::AreaKeys>;
+  const auto levels = (*TheGame::GameDataLibrary::Instance())[before.area].Levels.size();
+  if (before.area == last && before.level + 1 == static_cast<int32_t>(levels))
+    return Celebration{"celebrate.finale", "celebrate.finale.line", {}};
+  const auto& progression = storage->Progression;
+  for (std::size_t i = 0; i < progression.size() && i < before.unlocked.size(); ++i)
+    if (!before.unlocked[i] && !(progression[i].Progress() < 1.0f))
+      return Celebration{"celebrate.lifter", "celebrate.lifter.line", {}};
+  if (storage->CurrentArea() != before.area)
+    return Celebration{"celebrate.place", "celebrate.place.line", LocationKey()};
+  return std::nullopt;
+}
+
+/// A card in the sky above the lifter, over the unlock's progress, that appears with the
+/// victory screen when the win unlocked a lifter or a place, or finished the game.
+Menu* BuildCelebrationCard(Engine::Transform* canvas, Menu& victory) {
+  Menu* card = MakeMenu("Celebration Card", canvas, Menu::MenuStates::Closed, true);
+  card->OpenStartDelay = victory.OpenStartDelay;
+  Engine::RectTransform* face =
+      Element("Card", card->GetTransform(), {0.5f, 1}, {0, -96}, {680, 168});
+  Fill(face, kInk, true);
+  Engine::Text* title = Label(Element("Title", face, {0.5f, 1}, {0, -52}, {640, 80}),
+                              "celebrate.finale", 64, kGold, true);
+  Engine::Text* line = Label(Element("Line", face, {0.5f, 0}, {0, 40}, {640, 68}),
+                             "celebrate.finale.line", 26, kText, false, {Shown("")});
+  ShowOnlyWhenOpening(*card);
+  const ProgressBefore before = ProgressBefore::Now();
+  victory.OnBeforeOpen.AddListener(WhileAlive(
+      [before](Menu& menu, Engine::Text& t, Engine::Text& l) {
+        const std::optional<Celebration> news = WhatTheWinBrought(before);
+        if (!news) return;
+        if (auto* titleText = t.GetComponent<Corvane::UI::TextLocalizatorPlain>()) {
+          titleText->SetKey(news->title);
+          titleText->Translate();
+        }
+        if (auto* lineText = l.GetComponent<Corvane::UI::TextLocalizatorPlain>())
+          lineText->SetKey(news->line);
+        if (auto* arguments = l.GetComponent<TextArguments>())
+          arguments->SetArguments({Translated(news->argument)});
+        menu.Open();
+      },
+      card, title, line));
+  victory.OnBeforeClose.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, card));
+  return card;
+}
+
 /// The roster: a page per character in a scroll-snap list, the control that wears the page's
 /// character and the way back.
 void BuildRosterScreen(LevelUi& ui, Engine::Transform* canvas) {
   ui.rosterScreen = MakeMenu("Roster Screen", canvas, Menu::MenuStates::Closed, true);
   Engine::Transform* roster = ui.rosterScreen->GetTransform();
   Fill(Stretched("Shade", roster), {0.05f, 0.06f, 0.12f, 0.92f}, true);
-  Engine::RectTransform* card = Element("Card", roster, {0.5f, 0.5f}, {0, 0}, {700, 900});
-  Label(Element("Title", card, {0.5f, 1}, {0, -50}, {700, 80}), "roster.title", 56, kGold, true);
+  // 700 high: a wide phone on its side is the shortest screen, about 734 units.
+  Engine::RectTransform* card = Element("Card", roster, {0.5f, 0.5f}, {0, 0}, {700, 700});
+  Label(Element("Title", card, {0.5f, 1}, {0, -42}, {700, 72}), "roster.title", 52, kGold, true);
 
   // The list's own rectangle is one page; the neighbours peek in at its sides.
-  Engine::RectTransform* list = Element("List", card, {0.5f, 0.5f}, {0, 20}, {440, 560});
+  Engine::RectTransform* list = Element("List", card, {0.5f, 0.5f}, {0, 10}, {440, 420});
   Fill(list, {0, 0, 0, 0}, true);  // drags anywhere on the list turn its pages
   Engine::RectTransform* pages = Stretched("Pages", list);
   const TheGame::GameDataLibrary* library = TheGame::GameDataLibrary::Instance();
@@ -341,8 +510,8 @@ void BuildRosterScreen(LevelUi& ui, Engine::Transform* canvas) {
   for (int32_t i = 0; i <= static_cast<int32_t>(TheGame::CharacterKeys::Strongman); ++i) {
     const auto key = static_cast<TheGame::CharacterKeys>(i);
     Engine::RectTransform* page =
-        Element("Page " + std::to_string(i + 1), pages, {0.5f, 0.5f}, {0, 0}, {440, 560});
-    Engine::Image* portrait = Picture(Element("Portrait", page, {0.5f, 0.5f}, {0, 0}, {340, 520}));
+        Element("Page " + std::to_string(i + 1), pages, {0.5f, 0.5f}, {0, 0}, {440, 420});
+    Engine::Image* portrait = Picture(Element("Portrait", page, {0.5f, 0.5f}, {0, 0}, {264, 404}));
     portrait->SetSprite((*library)[key].Icon.Get());
     portrait->SetRaycastTarget(true);
     portraits.push_back({key, portrait});
@@ -354,17 +523,17 @@ void BuildRosterScreen(LevelUi& ui, Engine::Transform* canvas) {
     view.CharacterViews = portraits;
   });
   ui.previousPageButton =
-      MakeButton("Previous", card, {0, 0.5f}, {56, 20}, {96, 140}, "roster.previous", kText);
+      MakeButton("Previous", card, {0, 0.5f}, {56, 10}, {96, 140}, "roster.previous", kText);
   ui.previousPageButton->OnClick.AddListener(scroll, &Engine::ScrollSnap::PreviousPage);
   ui.nextPageButton =
-      MakeButton("Next", card, {1, 0.5f}, {-56, 20}, {96, 140}, "roster.next", kText);
+      MakeButton("Next", card, {1, 0.5f}, {-56, 10}, {96, 140}, "roster.next", kText);
   ui.nextPageButton->OnClick.AddListener(scroll, &Engine::ScrollSnap::NextPage);
 
   ui.chooseButton =
-      MakeButton("Choose", card, {0.5f, 0}, {-175, 70}, {320, 104}, "roster.wear", kGold);
+      MakeButton("Choose", card, {0.5f, 0}, {-175, 62}, {320, 96}, "roster.wear", kGold);
   ui.chooseButton->OnClick.AddListener(ui.characters, &TheGame::UI::CharactersView::UseNewSkin);
   ui.rosterBackButton =
-      MakeButton("Back", card, {0.5f, 0}, {175, 70}, {320, 104}, "roster.back", kText);
+      MakeButton("Back", card, {0.5f, 0}, {175, 62}, {320, 96}, "roster.back", kText);
   ui.rosterBackButton->OnClick.AddListener(ui.rosterScreen,
                                            static_cast<void (Menu::*)()>(&Menu::Close));
   auto* controls = ui.rosterScreen->GetSceneObject()->AddComponent<RosterControls>();
@@ -376,7 +545,10 @@ void BuildRosterScreen(LevelUi& ui, Engine::Transform* canvas) {
 
 LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   LevelUi ui;
-  Engine::SceneObject::Create("Event System")->AddComponent<Engine::EventSystem>();
+  // Keys tap during the walk and the lift; they navigate only on a screen that has appeared.
+  Engine::SceneObject::Create("Event System")
+      ->AddComponent<Engine::EventSystem>()
+      ->SendNavigationEvents = false;
   Engine::SceneObject* canvasObject = Engine::SceneObject::Create("Canvas");
   canvasObject->AddComponent<Engine::RectTransform>();
   canvasObject->AddComponent<Engine::Canvas>();
@@ -390,17 +562,19 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   TheGame::GameplayManager* gameplay = level.gameplay;
 
   // Always there: where the lifter is, and the pause button.
-  Label(Element("Level", canvas, {0.5f, 1}, {0, -56}, {900, 60}), "hud.level", 40, kText, true,
-        {Translated(LocationKey()), Shown(LevelInLocation())});
+  Engine::Text* levelCaption =
+      Outlined(Label(Element("Level", canvas, {0.5f, 1}, {0, -56}, {900, 60}), "hud.level", 40,
+                     kText, true, {Translated(LocationKey()), Shown(LevelInLocation())}));
   ui.pauseButton = MakeButton("Pause", canvas, {1, 1}, {-70, -70}, {96, 96}, "hud.pause", kText);
 
   ui.startScreen = MakeMenu("Start Screen", canvas, Menu::MenuStates::Opened, false);
   Engine::Transform* start = ui.startScreen->GetTransform();
-  Label(Element("Title", start, {0.5f, 0.78f}, {0, 0}, {900, 140}), "start.title", 120, kGold,
-        true);
-  Label(Element("Weight", start, {0.5f, 0.78f}, {0, -100}, {900, 70}), "start.weight", 48, kText,
-        true, {Shown(WeightCaption())});
-  Label(Element("Prompt", start, {0.5f, 0.2f}, {0, 0}, {900, 80}), "start.prompt", 60, kText, true);
+  Outlined(Label(Element("Title", start, {0.5f, 0.78f}, {0, 0}, {900, 140}), "start.title", 120,
+                 kGold, true));
+  Outlined(Label(Element("Weight", start, {0.5f, 0.78f}, {0, -100}, {900, 70}), "start.weight", 48,
+                 kText, true, {Shown(WeightCaption())}));
+  Outlined(Label(Element("Prompt", start, {0.5f, 0.2f}, {0, 0}, {900, 80}), "start.prompt", 60,
+                 kText, true));
   BuildStartProgress(start);
   BuildRosterScreen(ui, canvas);
   ui.rosterButton =
@@ -423,10 +597,13 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   ui.victoryScreen = BuildResultScreen("Victory Screen", canvas, "victory.title", kGold,
                                        "victory.line", "victory.next", kGold, ui.nextButton);
   ui.victoryScreen->OpenStartDelay = 1.6f;
-  BuildCharacterUnlock(
-      ui.victoryScreen->GetTransform()->Find("Card")->GetComponent<Engine::RectTransform>(),
-      Engine::SceneObject::Create("Progress Views", canvas)->GetTransform(),
-      ui.victoryScreen->OpenStartDelay + 0.4f);
+  BuildCharacterUnlock(ui.victoryScreen->GetTransform(),
+                       Engine::SceneObject::Create("Progress Views", canvas)->GetTransform(),
+                       ui.victoryScreen->OpenStartDelay + 0.4f);
+  ui.celebrationCard = BuildCelebrationCard(canvas, *ui.victoryScreen);
+  // The unlock and the celebration take the caption's place in the sky.
+  ui.victoryScreen->OnBeforeOpen.AddListener(WhileAlive(
+      [](Engine::Text& caption) { caption.GetSceneObject()->SetActive(false); }, levelCaption));
   gameplay->OnVictory.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, ui.victoryScreen));
   ui.defeatScreen = BuildResultScreen("Defeat Screen", canvas, "defeat.title", kCoral,
                                       "defeat.line", "defeat.retry", kText, ui.retryButton);
@@ -435,26 +612,18 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   for (Menu* result : {ui.victoryScreen, ui.defeatScreen})
     result->OnBeforeOpen.AddListener(WhileAlive(
         [](Engine::Button& pause) { pause.GetSceneObject()->SetActive(false); }, ui.pauseButton));
-  // Keyboards and controllers press the selected button: each screen selects its own.
-  const auto selectOnOpen = [](Menu* menu, Engine::Button* button) {
-    menu->OnOpenCompleted.AddListener(WhileAlive(
-        [](Engine::Button& chosen) {
-          if (Engine::EventSystem* events = Engine::EventSystem::Current())
-            events->SetSelectedGameObject(chosen.GetSceneObject());
-        },
-        button));
-  };
-  selectOnOpen(ui.victoryScreen, ui.nextButton);
-  selectOnOpen(ui.defeatScreen, ui.retryButton);
-  selectOnOpen(ui.rosterScreen, ui.chooseButton);
+  SelectWhenShown(*ui.rosterScreen, ui.chooseButton);
 
   // Pausing stops the game's clock; the menus run on real time.
   ui.pauseScreen = MakeMenu("Pause Screen", canvas, Menu::MenuStates::Closed, false);
   Engine::Transform* pause = ui.pauseScreen->GetTransform();
   Fill(Stretched("Shade", pause), kShade, true);
-  Label(Element("Title", pause, {0.5f, 0.62f}, {0, 0}, {900, 130}), "pause.title", 96, kText, true);
+  Outlined(Label(Element("Title", pause, {0.5f, 0.66f}, {0, 0}, {900, 130}), "pause.title", 96,
+                 kText, true));
   ui.resumeButton =
-      MakeButton("Resume", pause, {0.5f, 0.4f}, {0, 0}, {400, 104}, "pause.resume", kGold);
+      MakeButton("Resume", pause, {0.5f, 0.48f}, {0, 0}, {400, 104}, "pause.resume", kGold);
+  ui.quitButton =
+      MakeButton("Quit", pause, {0.5f, 0.48f}, {0, -260}, {400, 104}, "pause.quit", kText);
   ui.pauseButton->OnClick.AddListener(gameplay, &TheGame::GameplayManager::SwitchGameplayPause);
   ui.resumeButton->OnClick.AddListener(gameplay, &TheGame::GameplayManager::SwitchGameplayPause);
   gameplay->OnPause.AddListener(WhileAlive(
@@ -463,13 +632,40 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
         menu.Open();
       },
       ui.pauseScreen));
-  selectOnOpen(ui.pauseScreen, ui.resumeButton);
+  ShowOnlyWhenOpening(*ui.pauseScreen);
+  SelectWhenShown(*ui.pauseScreen, ui.resumeButton);
+
+  // Quit asks first: a stray press must not end the game.
+  ui.quitScreen = MakeMenu("Quit Screen", canvas, Menu::MenuStates::Closed, true);
+  Engine::Transform* quit = ui.quitScreen->GetTransform();
+  Fill(Stretched("Shade", quit), kShade, true);
+  Engine::RectTransform* card = Element("Card", quit, {0.5f, 0.5f}, {0, 0}, {680, 300});
+  Fill(card, kPanel, true);
+  Label(Element("Question", card, {0.5f, 1}, {0, -70}, {640, 80}), "quit.question", 56, kText,
+        true);
+  ui.quitConfirmButton =
+      MakeButton("Quit", card, {0.5f, 0}, {-170, 80}, {280, 96}, "quit.confirm", kCoral);
+  ui.stayButton = MakeButton("Stay", card, {0.5f, 0}, {170, 80}, {280, 96}, "quit.stay", kGold);
+  ShowOnlyWhenOpening(*ui.quitScreen);
+  SelectWhenShown(*ui.quitScreen, ui.stayButton);
+  ui.quitButton->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, ui.quitScreen));
+  ui.stayButton->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, ui.quitScreen));
+  ui.quitConfirmButton->OnClick.AddListener([] { Engine::Application::Quit(); });
+  // Back on the pause screen, its own button is the one keys press again.
+  ui.quitScreen->OnCloseCompleted.AddListener(WhileAlive(
+      [](Menu& pauseMenu, Engine::Button& resume) {
+        Engine::EventSystem* events = Engine::EventSystem::Current();
+        if (events != nullptr && FullyShown(pauseMenu))
+          events->SetSelectedGameObject(resume.GetSceneObject());
+      },
+      ui.pauseScreen, ui.resumeButton));
   gameplay->OnUnpause.AddListener(WhileAlive(
-      [](Menu& menu) {
+      [](Menu& menu, Menu& asking) {
         Engine::Time::SetTimeScale(1);
+        asking.Close();
         menu.Close();
       },
-      ui.pauseScreen));
+      ui.pauseScreen, ui.quitScreen));
 
   // The settings, from the start screen and from the pause screen.
   const SettingsScreen settings = BuildSettingsScreen(canvas);
@@ -477,10 +673,24 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   ui.startSettingsButton =
       MakeButton("Settings", start, {1, 0}, {-150, 70}, {240, 84}, "settings.title", kText);
   ui.pauseSettingsButton =
-      MakeButton("Settings", pause, {0.5f, 0.4f}, {0, -130}, {400, 104}, "settings.title", kText);
+      MakeButton("Settings", pause, {0.5f, 0.48f}, {0, -130}, {400, 104}, "settings.title", kText);
   for (Engine::Button* opener : {ui.startSettingsButton, ui.pauseSettingsButton})
     opener->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, settings.menu));
   BuildFpsCounter(canvas);
+  // The pause and settings screens open over a soft copy of the game; the result screens keep
+  // the live view sharp, since their moment must be seen.
+  AddBlurredBackdrop(*ui.pauseScreen);
+  AddBlurredBackdrop(*settings.menu);
+
+  NavigateOnlyOnScreens({ui.victoryScreen, ui.defeatScreen, ui.pauseScreen, ui.quitScreen,
+                         ui.rosterScreen, settings.menu, settings.confirm});
+  auto* back = canvasObject->AddComponent<BackKey>();
+  back->Gameplay = gameplay;
+  back->Menus = {ui.rosterScreen, ui.pauseScreen, settings.menu, settings.confirm, ui.quitScreen};
+  back->PauseScreen = ui.pauseScreen;
+  // Closed screens start switched off, as a scene load leaves them, so they catch no press.
+  for (Menu* menu : canvasObject->GetComponentsInChildren<Menu>(true))
+    if (menu->InitialState == Menu::MenuStates::Closed) menu->GetSceneObject()->SetActive(false);
   return ui;
 }
 
@@ -488,7 +698,7 @@ std::optional<Engine::Vector2> PressablePoint(const Engine::Button* button) {
   if (button == nullptr || !button->IsActiveAndEnabled() || !button->IsInteractable())
     return std::nullopt;
   const auto* menu = button->GetComponentInParent<Menu>();
-  if (menu != nullptr && menu->CurrentState() != Menu::MenuStates::Opened) return std::nullopt;
+  if (menu != nullptr && !FullyShown(*menu)) return std::nullopt;
   const Engine::LayoutRect rect = button->GetComponent<Engine::RectTransform>()->ScreenRect();
   if (rect.width <= 0 || rect.height <= 0) return std::nullopt;
   return rect.Center();
@@ -511,8 +721,18 @@ void RosterControls::Update() {
   _lastAxis = axis;
   if (left) scroll->PreviousPage();
   if (right) scroll->NextPage();
+  ShowChoice();
+}
 
+void RosterControls::OnEnable() { ShowChoice(); }
+
+void RosterControls::ShowChoice() {
+  const TheGame::UI::CharactersView* characters = Characters.Get();  // empty while being built
+  if (characters == nullptr) return;
+  const TheGame::UI::CharactersView& view = *characters;
+  Engine::ScrollSnap* scroll = view.CharactersScroll.Get();
   Engine::Button* choose = ChooseButton.Get();
+  if (scroll == nullptr) return;
   const int32_t page = scroll->CurrentPage();
   if (choose == nullptr || page < 0 || page >= static_cast<int32_t>(view.CharacterViews.size()))
     return;

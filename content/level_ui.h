@@ -27,11 +27,18 @@ struct LevelUi {
   Corvane::UI::MenuBase2* startScreen = nullptr;
   Corvane::UI::MenuBase2* victoryScreen = nullptr;
   Corvane::UI::MenuBase2* defeatScreen = nullptr;
+  /// Shown with the victory screen when the win unlocked a lifter or a place, or ended the game.
+  Corvane::UI::MenuBase2* celebrationCard = nullptr;
   Corvane::UI::MenuBase2* pauseScreen = nullptr;
+  /// Asks before the game quits.
+  Corvane::UI::MenuBase2* quitScreen = nullptr;
   Engine::Button* nextButton = nullptr;
   Engine::Button* retryButton = nullptr;
   Engine::Button* pauseButton = nullptr;
   Engine::Button* resumeButton = nullptr;
+  Engine::Button* quitButton = nullptr;
+  Engine::Button* quitConfirmButton = nullptr;
+  Engine::Button* stayButton = nullptr;
   Corvane::UI::MenuBase2* rosterScreen = nullptr;
   Engine::Button* rosterButton = nullptr;
   TheGame::UI::CharactersView* characters = nullptr;
@@ -52,10 +59,14 @@ class RosterControls : public Engine::Component {
   Engine::Ref<TheGame::UI::CharactersView> Characters;
   Engine::Ref<Engine::Button> ChooseButton;
 
+  void OnEnable() override;
   void Update() override;
   void Serialize(Engine::FieldVisitor& v) override;
 
  private:
+  /// The choose control's state and caption for the page in view.
+  void ShowChoice();
+
   float _lastAxis = 0;
 };
 
@@ -63,7 +74,7 @@ class RosterControls : public Engine::Component {
 LevelUi BuildLevelUi(const LevelSceneObjects& level);
 
 /// The screen point (pixels, origin bottom left) at the middle of `button` while it can be
-/// pressed: on an open menu, active and interactable; nullopt otherwise.
+/// pressed: on a menu that has fully appeared, active and interactable; nullopt otherwise.
 [[nodiscard]] std::optional<Engine::Vector2> PressablePoint(const Engine::Button* button);
 
 }  // namespace Content

@@ -82,6 +82,12 @@ void FitCamera::Fit() {
   auto* camera = GetComponent<Engine::Camera>();
   if (camera == nullptr) return;
   const float aspect = std::max(camera->Aspect(), 0.01f);
+  if (aspect < 1) {
+    const float half = PortraitWidth / 2 / aspect;
+    camera->SetOrthographicSize(half);
+    GetTransform()->SetPosition({Focus.x, GroundY + (0.5f - PortraitGround) * 2 * half, -10});
+    return;
+  }
   const float halfHeight = std::max(MinimumView.y / 2, MinimumView.x / 2 / aspect);
   camera->SetOrthographicSize(halfHeight);
   // A tall screen shows more than the lift needs: half of the extra goes to the sky, where the
@@ -91,11 +97,10 @@ void FitCamera::Fit() {
 }
 
 void DressStage(Engine::Transform* stage) {
-  AddBox(stage, "Platform", {0, -0.12f}, {5.2f, 0.24f}, {0.62f, 0.42f, 0.26f}, SortingLayers::Stage,
-         1);
+  // The platform's face is each location's floor (order 1), with the lifts' marks over it (2).
   AddBox(stage, "Platform Edge", {0, -0.27f}, {5.4f, 0.08f}, {0.42f, 0.27f, 0.16f},
-         SortingLayers::Stage, 2);
-  AddBox(stage, "Mat", {0, 0.0f}, {3.2f, 0.04f}, {0.20f, 0.20f, 0.24f}, SortingLayers::Stage, 3);
+         SortingLayers::Stage, 3);
+  AddBox(stage, "Mat", {0, 0.0f}, {3.2f, 0.04f}, {0.20f, 0.20f, 0.24f}, SortingLayers::Stage, 4);
 }
 
 void DressRail(Engine::Transform* rail) {

@@ -32,13 +32,19 @@ Engine::SceneObject* AddDisc(Engine::Transform* parent, const std::string& name,
                              Engine::Vector2 center, float radius, Engine::Color color,
                              const char* sortingLayer, int order = 0);
 
-/// Keeps a world rectangle around `Focus` in view, in portrait and landscape alike: the
-/// orthographic size grows until both the width and the height fit.
+/// Keeps a world rectangle around `Focus` in view on a wide screen (the orthographic size grows
+/// until both the width and the height fit), and frames the lift larger on an upright one.
 class FitCamera : public Engine::Component {
  public:
   Engine::Vector2 Focus{0, 1.0f};
   /// The world extent that must stay visible.
   Engine::Vector2 MinimumView{5.6f, 5.6f};
+  /// On an upright screen the lift fills this world width, with the ground at `PortraitGround`
+  /// of the height from the bottom: below it the bars and the result cards, above it the lift
+  /// and the titles.
+  float PortraitWidth = 3.8f;
+  float PortraitGround = 0.36f;
+  float GroundY = 0;
 
   void Start() override { Fit(); }
   void LateUpdate() override { Fit(); }

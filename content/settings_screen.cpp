@@ -7,6 +7,7 @@
 #include "TheGame/UI/settings_controls.h"
 #include "TheGame/application_settings.h"
 #include "TheGame/persistent_data_storage.h"
+#include "content/display_choice.h"
 #include "content/level_scene.h"
 #include "content/ui_kit.h"
 #include "content/weak_listener.h"
@@ -34,7 +35,7 @@ const Color kGold{1.0f, 0.78f, 0.22f, 1};
 const Color kTrack{1, 1, 1, 0.18f};
 const Color kShade{0, 0, 0, 0.55f};
 
-constexpr float kRowHeight = 58;
+constexpr float kRowHeight = 52;
 constexpr float kCardWidth = 760;
 
 /// A caption on the left of a row and the room for its control on the right.
@@ -42,7 +43,7 @@ constexpr float kCardWidth = 760;
 Engine::RectTransform* Row(Engine::Transform* card, int index, const std::string& name,
                            const std::string& caption) {
   Engine::RectTransform* row =
-      Element(name, card, {0.5f, 1}, {0, -120 - kRowHeight * static_cast<float>(index)},
+      Element(name, card, {0.5f, 1}, {0, -116 - kRowHeight * static_cast<float>(index)},
               {kCardWidth - 60, kRowHeight - 8});
   Engine::Text* label =
       Label(Element("Caption", row, {0, 0.5f}, {170, 0}, {340, 56}), caption, 32, kText);
@@ -73,9 +74,9 @@ void VolumeRow(Engine::Transform* card, int index, const std::string& name,
 void SwitchRow(Engine::Transform* card, int index, const std::string& name,
                const std::string& caption, TheGame::UI::SettingsToggle::ToggleTargetOption target) {
   Engine::RectTransform* row = Row(card, index, name, caption);
-  Engine::RectTransform* box = Element("Toggle", row, {1, 0.5f}, {-40, 0}, {50, 50});
+  Engine::RectTransform* box = Element("Toggle", row, {1, 0.5f}, {-40, 0}, {46, 46});
   Engine::Image* face = Fill(box, kTrack, true);
-  Engine::Image* check = Fill(Element("Check", box, {0.5f, 0.5f}, {0, 0}, {32, 32}), kGold);
+  Engine::Image* check = Fill(Element("Check", box, {0.5f, 0.5f}, {0, 0}, {30, 30}), kGold);
   auto* toggle = box->GetSceneObject()->AddComponent<Engine::Toggle>();
   toggle->SetTargetGraphic(face);
   toggle->SetCheckGraphic(check);
@@ -84,10 +85,11 @@ void SwitchRow(Engine::Transform* card, int index, const std::string& name,
   adapter->Reset();
 }
 
-void LanguageRow(Engine::Transform* card, int index, const std::string& name,
-                 const std::string& caption) {
+/// A dropdown on the right of a row; both the row and the dropdown are named `name`.
+Engine::Dropdown* DropdownRow(Engine::Transform* card, int index, const std::string& name,
+                              const std::string& caption) {
   Engine::RectTransform* row = Row(card, index, name, caption);
-  Engine::RectTransform* box = Element("Language", row, {1, 0.5f}, {-170, 0}, {320, 54});
+  Engine::RectTransform* box = Element(name, row, {1, 0.5f}, {-170, 0}, {320, 46});
   Engine::Image* face = Fill(box, kTrack, true);
   auto* label = Stretched("Label", box)->GetSceneObject()->AddComponent<Engine::RichTextLabel>();
   label->SetFontSize(30);
@@ -97,8 +99,13 @@ void LanguageRow(Engine::Transform* card, int index, const std::string& name,
   auto* dropdown = box->GetSceneObject()->AddComponent<Engine::Dropdown>();
   dropdown->SetTargetGraphic(face);
   dropdown->SetCaptionText(label);
-  dropdown->ItemHeight = 52;
-  auto* adapter = box->GetSceneObject()->AddComponent<TheGame::UI::LanguageDropdown>();
+  dropdown->ItemHeight = 48;
+  return dropdown;
+}
+
+void LanguageRow(Engine::Transform* card, int index, const std::string& caption) {
+  Engine::Dropdown* dropdown = DropdownRow(card, index, "Language", caption);
+  auto* adapter = dropdown->GetSceneObject()->AddComponent<TheGame::UI::LanguageDropdown>();
   adapter->Reset();
   // Each language in its own name and script.
   adapter->LanguagesList = {
@@ -113,7 +120,7 @@ void LanguageRow(Engine::Transform* card, int index, const std::string& name,
 void LinkColumn(Engine::RectTransform* card, Engine::Button* left, Engine::Button* right) {
   std::vector<Engine::Selectable*> column;
   for (const char* row : {"Volume", "Music", "Effects", "Voice", "Show FPS", "Animated menus",
-                          "Post-processing", "Language"}) {
+                          "Post-processing", "Language", "Resolution", "Full screen"}) {
     Engine::Transform* found = card->GetTransform()->Find(row);
     if (found == nullptr) continue;
     for (int i = 0; i < found->ChildCount(); ++i)
@@ -134,6 +141,24 @@ void LinkColumn(Engine::RectTransform* card, Engine::Button* left, Engine::Butto
   back.selectOnLeft = left;
   back.selectOnUp = column[column.size() - 2];
   right->SetNavigation(back);
+}
+
+void ResolutionRow(Engine::Transform* card, int index, const std::string& caption) {
+  Engine::Dropdown* dropdown = DropdownRow(card, index, "Resolution", caption);
+  auto* adapter = dropdown->GetSceneObject()->AddComponent<TheGame::UI::ResolutionDropdown>();
+  adapter->Reset();
+  adapter->ResolutionsList = TheGame::UI::ResolutionDropdown::DisplayList();
+}
+
+void FullScreenRow(Engine::Transform* card, int index, const std::string& caption) {
+  Engine::RectTransform* row = Row(card, index, "Full screen", caption);
+  Engine::RectTransform* box = Element("Toggle", row, {1, 0.5f}, {-40, 0}, {46, 46});
+  Engine::Image* face = Fill(box, kTrack, true);
+  Engine::Image* check = Fill(Element("Check", box, {0.5f, 0.5f}, {0, 0}, {30, 30}), kGold);
+  auto* toggle = box->GetSceneObject()->AddComponent<Engine::Toggle>();
+  toggle->SetTargetGraphic(face);
+  toggle->SetCheckGraphic(check);
+  box->GetSceneObject()->AddComponent<FullScreenToggle>();
 }
 
 void SelectOnOpen(Menu* menu, Engine::Selectable* first) {
@@ -164,9 +189,14 @@ void SettingsSaver::OnDestroy() {
 void SettingsSaver::Remember() {
   if (auto* settings = TheGame::ApplicationSettings::Instance())
     _opened = Engine::JsonSerializer::ToJson(*settings);
+  _display = CurrentDisplay();
 }
 
 void SettingsSaver::SaveIfChanged() {
+  if (HasResizableWindow() && CurrentDisplay() != _display) {
+    _display = CurrentDisplay();
+    SaveDisplayChoice(_display);
+  }
   auto* settings = TheGame::ApplicationSettings::Instance();
   if (settings == nullptr || Engine::JsonSerializer::ToJson(*settings) == _opened) return;
   settings->SaveToFile(true);
@@ -218,7 +248,11 @@ SettingsScreen BuildSettingsScreen(Engine::Transform* canvas) {
   screen.menu->GetSceneObject()->SetActive(false);
   Engine::Transform* root = screen.menu->GetTransform();
   Fill(Stretched("Shade", root), kShade, true);
-  Engine::RectTransform* card = Element("Card", root, {0.5f, 0.5f}, {0, 0}, {kCardWidth, 700});
+  // Desktops also choose the window's size and full screen.
+  const bool window = HasResizableWindow();
+  const int rows = window ? 10 : 8;
+  Engine::RectTransform* card = Element("Card", root, {0.5f, 0.5f}, {0, 0},
+                                        {kCardWidth, 230 + kRowHeight * static_cast<float>(rows)});
   Fill(card, kPanel, true);
   Label(Element("Title", card, {0.5f, 1}, {0, -55}, {700, 76}), "settings.title", 52, kGold, true);
   VolumeRow(card, 0, "Volume", "settings.volume", Slider::MasterVolume);
@@ -228,7 +262,11 @@ SettingsScreen BuildSettingsScreen(Engine::Transform* canvas) {
   SwitchRow(card, 4, "Show FPS", "settings.show_fps", Switch::ShowFPS);
   SwitchRow(card, 5, "Animated menus", "settings.anim_menus", Switch::AnimMenus);
   SwitchRow(card, 6, "Post-processing", "settings.post_processing", Switch::Postprocessing);
-  LanguageRow(card, 7, "Language", "settings.language");
+  LanguageRow(card, 7, "settings.language");
+  if (window) {
+    ResolutionRow(card, 8, "settings.resolution");
+    FullScreenRow(card, 9, "settings.full_screen");
+  }
   screen.resetButton = MakeButton("Reset Progress", card, {0.5f, 0}, {-175, 62}, {330, 72},
                                   "settings.reset", {0.95f, 0.36f, 0.32f, 1});
   screen.backButton = MakeButton("Back", card, {0.5f, 0}, {175, 62}, {330, 72}, "settings.back", kGold);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Corvane/UI/menu_base2.h"
+#include "content/display_choice.h"
 #include "engine/core/component.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -23,6 +24,7 @@ class SettingsSaver : public Engine::Component {
   void SaveIfChanged();
 
   std::string _opened;
+  DisplayChoice _display;
   Engine::Subscription _open;
   Engine::Subscription _close;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (Ninja, release with debug info) and builds Lifter into a build folder.
+# Configures (Ninja, release with debug info unless a -DCMAKE_BUILD_TYPE is given) and builds
+# Lifter into a build folder.
 # Usage: scripts/build.sh BUILD_DIR [--target NAME]... [CMAKE_OPTION]...
 set -euo pipefail
 
@@ -13,11 +14,16 @@ shift
 
 targets=()
 options=()
+build_type=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 while (($# > 0)); do
   case $1 in
     --target)
       targets+=(--target "$2")
       shift 2
+      ;;
+    -DCMAKE_BUILD_TYPE=*)
+      build_type=("$1")  # a given build type wins over the default
+      shift
       ;;
     *)
       options+=("$1")
@@ -32,5 +38,5 @@ if [[ -f "$build_dir/CMakeCache.txt" ]]; then
   generator=()
 fi
 
-cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
+cmake -S "$root" -B "$build_dir" "${generator[@]}" "${build_type[@]}" "${options[@]}"
 cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"

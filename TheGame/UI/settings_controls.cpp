@@ -1,10 +1,13 @@
 #include "TheGame/UI/settings_controls.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "TheGame/application_settings.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/scene_object.h"
+#include "engine/graphics/screen.h"
 #include "engine/serialization/field_visitor.h"
 
 namespace TheGame::UI {
@@ -173,6 +176,96 @@ void LanguageDropdown::OnDestroy() { Unbind(_subscribed, _subscription); }
 void LanguageDropdown::Serialize(Engine::FieldVisitor& v) {
   Component::Serialize(v);
   Engine::Field(v, "LanguagesList", LanguagesList);
+  Engine::Field(v, "CachedDropdown", CachedDropdown);
+}
+
+// ---------------------------------------------------------------- ResolutionDropdown
+
+void ResolutionDropdown::ResolutionDropdownItem::Serialize(Engine::FieldVisitor& v) {
+  Engine::Field(v, "Width", Width);
+  Engine::Field(v, "Height", Height);
+  Engine::Field(v, "Text", Text);
+  Engine::Field(v, "Image", Image);
+}
+
+namespace {
+std::string SizeText(int width, int height) {
+  return std::to_string(width) + "*" + std::to_string(height);
+}
+}  // namespace
+
+std::vector<ResolutionDropdown::ResolutionDropdownItem> ResolutionDropdown::BuiltInList() {
+  static constexpr int kSizes[][2] = {{800, 600},   {1024, 768},  {1280, 720},  {1280, 800},
+                                      {1280, 1024}, {1360, 768},  {1366, 768},  {1440, 900},
+                                      {1600, 900},  {1680, 1050}, {1920, 1080}, {1920, 1200},
+                                      {2560, 1080}, {2560, 1440}};
+  std::vector<ResolutionDropdownItem> list;
+  for (const auto& size : kSizes)
+    list.push_back({size[0], size[1], SizeText(size[0], size[1]), nullptr});
+  return list;
+}
+
+std::vector<ResolutionDropdown::ResolutionDropdownItem> ResolutionDropdown::DisplayList() {
+  const std::vector<Engine::Resolution>& modes = Engine::Screen::Resolutions();
+  if (modes.empty()) return BuiltInList();
+  std::vector<ResolutionDropdownItem> list;
+  for (const Engine::Resolution& mode : modes)
+    list.push_back({mode.width, mode.height, SizeText(mode.width, mode.height), nullptr});
+  return list;
+}
+
+void ResolutionDropdown::SetValue(int32_t value) {
+  if (_extraEntry && value == static_cast<int32_t>(ResolutionsList.size())) return;
+  const ResolutionDropdownItem& item = ResolutionsList.at(static_cast<std::size_t>(value));
+  if (item.Width != Engine::Screen::Width() || item.Height != Engine::Screen::Height())
+    Engine::Screen::RequestResolution(item.Width, item.Height, Engine::Screen::FullScreen());
+}
+
+int32_t ResolutionDropdown::GetValue() {
+  for (std::size_t i = 0; i < ResolutionsList.size(); ++i)
+    if (ResolutionsList[i].Width == Engine::Screen::Width() &&
+        ResolutionsList[i].Height == Engine::Screen::Height())
+      return static_cast<int32_t>(i);
+  return _extraEntry ? static_cast<int32_t>(ResolutionsList.size()) : 0;
+}
+
+void ResolutionDropdown::ShowOptions() {
+  Engine::Dropdown* dropdown = CachedDropdown.Get();
+  if (dropdown == nullptr) return;
+  std::vector<Engine::Dropdown::OptionData> options;
+  for (const ResolutionDropdownItem& item : ResolutionsList) options.push_back(item.ToOption());
+  _extraEntry = std::none_of(ResolutionsList.begin(), ResolutionsList.end(), [](const auto& item) {
+    return item.Width == Engine::Screen::Width() && item.Height == Engine::Screen::Height();
+  });
+  if (_extraEntry)
+    options.push_back({SizeText(Engine::Screen::Width(), Engine::Screen::Height()), nullptr});
+  dropdown->ClearOptions();
+  dropdown->AddOptions(options);
+}
+
+void ResolutionDropdown::Reset() {
+  ResolutionsList = BuiltInList();
+  CachedDropdown = GetComponent<Engine::Dropdown>();
+}
+
+void ResolutionDropdown::Awake() {
+  if (!CachedDropdown) CachedDropdown = GetComponent<Engine::Dropdown>();
+  ShowOptions();
+  Bind(*this, CachedDropdown, _subscribed, _subscription, &ResolutionDropdown::SetValue);
+}
+
+void ResolutionDropdown::OnEnable() {
+  Engine::Dropdown* dropdown = CachedDropdown.Get();
+  if (dropdown == nullptr) return;
+  // The window may have changed size since: the extra entry follows it without a switch.
+  ShowOptions();
+  dropdown->SetValue(GetValue());
+}
+
+void ResolutionDropdown::OnDestroy() { Unbind(_subscribed, _subscription); }
+void ResolutionDropdown::Serialize(Engine::FieldVisitor& v) {
+  Component::Serialize(v);
+  Engine::Field(v, "ResolutionsList", ResolutionsList);
   Engine::Field(v, "CachedDropdown", CachedDropdown);
 }
 

@@ -100,4 +100,45 @@ class LanguageDropdown : public Engine::Component, public ISettingsControl<int32
   Engine::Ref<Engine::Dropdown> _subscribed;
 };
 
+/// A dropdown of screen sizes bound to the screen's resolution (not to a setting). Where the
+/// screen's size is in no entry, the dropdown shows it as an extra last entry, and choosing
+/// that entry changes nothing.
+class ResolutionDropdown : public Engine::Component, public ISettingsControl<int32_t> {
+ public:
+  struct ResolutionDropdownItem {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    std::string Text;
+    Engine::Ref<Engine::Sprite> Image;
+    [[nodiscard]] Engine::Dropdown::OptionData ToOption() const { return {Text, Image}; }
+    void Serialize(Engine::FieldVisitor& v);
+  };
+  std::vector<ResolutionDropdownItem> ResolutionsList;
+  Engine::Ref<Engine::Dropdown> CachedDropdown;
+
+  /// The built-in list, 800*600 to 2560*1440.
+  [[nodiscard]] static std::vector<ResolutionDropdownItem> BuiltInList();
+  /// The display's sizes when the platform tells them, otherwise the built-in list.
+  [[nodiscard]] static std::vector<ResolutionDropdownItem> DisplayList();
+
+  /// Switches the screen to the item's size, keeping full screen as it is; nothing when the
+  /// size is the screen's already. Throws std::out_of_range outside the list.
+  void SetValue(int32_t value) override;
+  [[nodiscard]] int32_t GetValue() override;
+
+  void Reset() override;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDestroy() override;
+  void Serialize(Engine::FieldVisitor& v) override;
+
+ private:
+  void ShowOptions();
+
+  Engine::Subscription _subscription;
+  Engine::Ref<Engine::Dropdown> _subscribed;
+  /// Whether the dropdown's last option is the screen's own size, outside the list.
+  bool _extraEntry = false;
+};
+
 }  // namespace TheGame::UI

@@ -1,13 +1,18 @@
 #include "engine/animation/animation_event.h"
 
+#include "engine/core/runtime.h"
 #include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 namespace {
-const AnimationEvent* gCurrent = nullptr;
-}
+/// The animation event being delivered, for the receiving method to read.
+struct CurrentAnimationEvent final : Subsystem {
+  const AnimationEvent* event = nullptr;
+};
+const AnimationEvent*& CurrentEvent() { return Runtime::Get<CurrentAnimationEvent>().event; }
+}  // namespace
 
-const AnimationEvent* AnimationEvent::Current() { return gCurrent; }
+const AnimationEvent* AnimationEvent::Current() { return CurrentEvent(); }
 
 void AnimationEvent::Serialize(FieldVisitor& v) {
   Field(v, "time", time);
@@ -19,10 +24,10 @@ void AnimationEvent::Serialize(FieldVisitor& v) {
 
 namespace internal {
 CurrentAnimationEventScope::CurrentAnimationEventScope(const AnimationEvent* event)
-    : previous_(gCurrent) {
-  gCurrent = event;
+    : previous_(CurrentEvent()) {
+  CurrentEvent() = event;
 }
-CurrentAnimationEventScope::~CurrentAnimationEventScope() { gCurrent = previous_; }
+CurrentAnimationEventScope::~CurrentAnimationEventScope() { CurrentEvent() = previous_; }
 }  // namespace internal
 
 }  // namespace Engine

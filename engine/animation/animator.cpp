@@ -19,21 +19,17 @@ namespace internal {
 /// on join next frame.
 class AnimatorSystem final : public Subsystem {
  public:
-  AnimatorSystem() {
-    Runtime::Subscribe(FramePhase::Animation, this);
-    instance_ = this;
-  }
+  AnimatorSystem() { Runtime::Subscribe(FramePhase::Animation, this); }
   ~AnimatorSystem() override {
     for (Animator* a : animators_) {
       if (a != nullptr) a->registered_ = false;
     }
-    if (instance_ == this) instance_ = nullptr;
   }
   AnimatorSystem(const AnimatorSystem&) = delete;
   AnimatorSystem& operator=(const AnimatorSystem&) = delete;
 
   /// The system of the running engine, or nullptr: switching an animator off never creates one.
-  static AnimatorSystem* Instance() { return instance_; }
+  static AnimatorSystem* Instance() { return Runtime::Find<AnimatorSystem>(); }
 
   void Add(Animator* animator) {
     animators_.push_back(animator);
@@ -93,7 +89,6 @@ class AnimatorSystem final : public Subsystem {
     for (std::size_t i = 0; i < keyed.size(); ++i) animators_[i] = keyed[i].second;
   }
 
-  static inline AnimatorSystem* instance_ = nullptr;
   std::vector<Animator*> animators_;
   bool unsorted_ = false;
   bool walking_ = false;

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/animation/two_bone_ik.h"
-#include "engine/core/internal/lifecycle.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas_group.h"
@@ -515,7 +515,7 @@ void AnimatorPlayback::Notify(int32_t li, const StateSlot& slot, BehaviourHook h
   if (behaviours.empty()) return;
   const AnimatorStateInfo info = Info(layer, slot);
   for (auto& b : behaviours) {
-    Lifecycle::Call(&animator, [&] { ((*b).*hook)(&animator, info, li); });
+    GuardedCall(&animator, [&] { ((*b).*hook)(&animator, info, li); });
     if (!compiled) return;  // a hook swapped the controller
   }
 }
@@ -646,10 +646,10 @@ void AnimatorPlayback::DeliverEvents() {
         handled = c->OnAnimationEvent(delivering.method) || handled;
       } catch (const std::exception& error) {
         handled = true;
-        Lifecycle::ReportException(c, error.what());
+        ReportCallbackException(c, error.what());
       } catch (...) {
         handled = true;
-        Lifecycle::ReportException(c, "unknown exception");
+        ReportCallbackException(c, "unknown exception");
       }
     }
     if (handled) continue;
@@ -786,7 +786,7 @@ void AnimatorPlayback::WritePose() {
       SceneObject* object = t->GetSceneObject();
       const bool on = value[7] >= 0.5f;
       if (object != nullptr && object->ActiveSelf() != on)
-        Lifecycle::Call(&animator, [&] { object->SetActive(on); });
+        GuardedCall(&animator, [&] { object->SetActive(on); });
     }
     if (mark[8]) {
       SceneObject* object = t->GetSceneObject();
@@ -813,7 +813,7 @@ void AnimatorPlayback::RunIKPass() {
     for (std::size_t i = 0; i < owner->Components().size(); ++i) {
       Component* c = owner->Components()[i].get();
       if (!c->IsActiveAndEnabled()) continue;
-      Lifecycle::Call(c, [&] { c->OnAnimatorIK(static_cast<int>(li)); });
+      GuardedCall(c, [&] { c->OnAnimatorIK(static_cast<int>(li)); });
     }
   }
   if (!animator.avatar_) return;

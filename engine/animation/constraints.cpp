@@ -14,18 +14,12 @@ namespace internal {
 /// shutdown. Enabled constraints register themselves and leave when disabled.
 class ConstraintSystem final : public Subsystem {
  public:
-  ConstraintSystem() {
-    Runtime::Subscribe(FramePhase::AfterAnimation, this);
-    instance_ = this;
-  }
-  ~ConstraintSystem() override {
-    if (instance_ == this) instance_ = nullptr;
-  }
+  ConstraintSystem() { Runtime::Subscribe(FramePhase::AfterAnimation, this); }
   ConstraintSystem(const ConstraintSystem&) = delete;
   ConstraintSystem& operator=(const ConstraintSystem&) = delete;
 
   /// The system of the running engine, or nullptr: leaving never creates one.
-  static ConstraintSystem* Instance() { return instance_; }
+  static ConstraintSystem* Instance() { return Runtime::Find<ConstraintSystem>(); }
 
   void Add(Constraint* constraint) {
     for (const Entry& e : entries_) {
@@ -68,7 +62,6 @@ class ConstraintSystem final : public Subsystem {
     return depth;
   }
 
-  static inline ConstraintSystem* instance_ = nullptr;
   std::vector<Entry> entries_;
 };
 

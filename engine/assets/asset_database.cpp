@@ -33,4 +33,12 @@ std::vector<DataAsset*> AssetDatabase::All() {
   return live;
 }
 
+DataAsset* AssetDatabase::FindNamed(std::string_view name, bool (*isClass)(const DataAsset*)) {
+  for (const auto& asset : Runtime::Get<AssetStore>().assets) {
+    if (ObjectTable::Resolve(asset->GetHandle()) != asset.get()) continue;
+    if (asset->Name() == name && isClass(asset.get())) return asset.get();
+  }
+  return nullptr;
+}
+
 }  // namespace Engine

@@ -35,16 +35,19 @@ class AssetDatabase {
     return found;
   }
 
+  /// The first loaded asset of class T with that name. Sounds are found by name while the
+  /// game plays, so this builds no list.
   template <class T>
   [[nodiscard]] static T* Find(std::string_view name) {
-    for (T* asset : FindAll<T>()) {
-      if (asset->Name() == name) return asset;
-    }
-    return nullptr;
+    return dynamic_cast<T*>(FindNamed(
+        name, [](const DataAsset* asset) { return dynamic_cast<const T*>(asset) != nullptr; }));
   }
 
   /// The live assets in load order (destroyed ones left out).
   [[nodiscard]] static std::vector<DataAsset*> All();
+
+ private:
+  static DataAsset* FindNamed(std::string_view name, bool (*isClass)(const DataAsset*));
 };
 
 }  // namespace Engine

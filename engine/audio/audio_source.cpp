@@ -31,7 +31,7 @@ void AudioSource::Prune() {
   std::erase_if(voices_, [&](const auto& v) { return !audio.IsSounding(v.first); });
 }
 
-void AudioSource::Start(AudioClip* clip, float volume, bool loop, float delay, bool main) {
+void AudioSource::StartVoice(AudioClip* clip, float volume, bool loop, float delay, bool main) {
   if (clip == nullptr || !IsActiveAndEnabled()) return;
   auto& audio = internal::AudioSystem::Get();
   Prune();
@@ -52,12 +52,12 @@ void AudioSource::Start(AudioClip* clip, float volume, bool loop, float delay, b
   voices_.emplace_back(voice, scale);
 }
 
-void AudioSource::Play() { Start(clip_.Get(), 1.0f, loop_, 0, true); }
+void AudioSource::Play() { StartVoice(clip_.Get(), 1.0f, loop_, 0, true); }
 
-void AudioSource::PlayDelayed(float delay) { Start(clip_.Get(), 1.0f, loop_, delay, true); }
+void AudioSource::PlayDelayed(float delay) { StartVoice(clip_.Get(), 1.0f, loop_, delay, true); }
 
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
-  Start(clip, volumeScale, false, 0, false);
+  StartVoice(clip, volumeScale, false, 0, false);
 }
 
 void AudioSource::Stop() {

@@ -54,7 +54,7 @@ class AudioSource : public Component {
   void Serialize(FieldVisitor& v) override;
 
  private:
-  void Start(AudioClip* clip, float volume, bool loop, float delay, bool main);
+  void StartVoice(AudioClip* clip, float volume, bool loop, float delay, bool main);
   void Prune();
 
   Ref<AudioClip> clip_;

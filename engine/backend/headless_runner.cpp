@@ -7,7 +7,6 @@
 #include "engine/core/exceptions.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
-#include "engine/core/time.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/screen.h"
 #include "engine/input/input_events.h"
@@ -23,34 +22,26 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(options) {
         "Only one HeadlessRunner may run at a time; destroy the first one before "
         "creating another.");
   gRunnerAlive = true;
-  Runtime::Shutdown();
-  Application::ResetForTesting();
-  Time::Reset();
+  Runtime::Shutdown();  // whatever ran before this runner, the run starts as a process would
   Random::InitState(options_.seed);
   std::string pattern = (std::filesystem::temp_directory_path() / "lifter-run-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) dataFolder_ = pattern;
   Application::SetPersistentDataPath(dataFolder_);
-  if (options_.captureLog)
-    capture_ = std::make_unique<LogCapture>();
-  else
-    capture_ = nullptr;
-  // After the capture starts, so that a refused resolution shows in the run's log; the run
-  // then keeps the default one, never the last run's.
-  internal::ForgetLastFrame();
-  Screen::SetResolution(HeadlessOptions{}.width, HeadlessOptions{}.height);
+  if (options_.captureLog) capture_ = std::make_unique<LogCapture>();
+  // After the capture starts, so that a refused resolution shows in the run's log.
   Screen::SetResolution(options_.width, options_.height);
+  Screen::SetResolutions({});
+  Screen::SetFullScreenState(false);
+  Screen::SetWindowed(false);
+  (void)Screen::TakeRequest();
   Graphics::SetRenderingEnabled(options_.render);
 }
 
 HeadlessRunner::~HeadlessRunner() {
   Runtime::Shutdown();
-  Graphics::SetRenderingEnabled(false);
-  internal::ForgetLastFrame();
-  Time::SetTimeScale(1);
   capture_.reset();
   std::error_code ec;
   if (!dataFolder_.empty()) std::filesystem::remove_all(dataFolder_, ec);
-  Application::ResetForTesting();
   gRunnerAlive = false;
 }
 

@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/internal/audio_system.h"
@@ -59,6 +60,12 @@ class Screenshots {
     }
   }
 
+  /// Whether the frame numbered `frame` (from 1) is saved: a shot, or the last of the run.
+  [[nodiscard]] bool Wanted(int64_t frame) const {
+    return (shots_ && (frame % options_.shotsEvery == 0 || frame == options_.frames)) ||
+           (!options_.screenshotPath.empty() && frame == options_.frames);
+  }
+
   /// After the frame numbered `frame` (from 1) has run.
   void AfterFrame(int64_t frame) {
     last_ = frame;
@@ -93,8 +100,13 @@ class Screenshots {
 };
 
 int RunHeadless(const PlayerOptions& options, Screenshots& shots) {
+  // Only the frames that are saved are drawn, unless every frame is asked for: drawing changes
+  // nothing but the picture. The last frame always goes into the shots folder too.
+  Graphics::SetRenderingEnabled(options.renderAll);
+  Graphics::SetRenderFinalFrame(!options.screenshotPath.empty() || !options.shotsFolder.empty());
   int64_t frame = 0;
   for (; FramesLeft(options, frame) && !Application::QuitRequested(); ++frame) {
+    if (shots.Wanted(frame + 1)) Graphics::RequestFrame();
     Runtime::Frame(options.headlessDelta);
     shots.AfterFrame(frame + 1);
   }
@@ -112,13 +124,18 @@ int RunWindowed(const PlayerOptions& options, Screenshots& shots) {
     Log::Error(std::string("The window could not open: ") + SDL_GetError());
     return 1;
   }
-  std::unique_ptr<SdlWindow> window =
-      SdlWindow::Open({.title = options.title, .width = options.width, .height = options.height});
+  std::unique_ptr<SdlWindow> window = SdlWindow::Open({.title = options.title,
+                                                       .width = options.width,
+                                                       .height = options.height,
+                                                       .fullScreen = options.fullScreen});
   if (window == nullptr) {
     SDL_Quit();
     return 1;
   }
   if (options.audioOutPath.empty()) OpenSdlAudioDevice();
+  Screen::SetResolutions(window->DisplayModes());
+  Screen::SetFullScreenState(options.fullScreen);
+  Screen::SetWindowed(true);
   float dpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window->Handle()), &dpi, nullptr, nullptr) == 0)
     Screen::SetDpi(dpi);
@@ -132,15 +149,11 @@ int RunWindowed(const PlayerOptions& options, Screenshots& shots) {
     while (SDL_PollEvent(&event)) {
       FeedSdlInput(event, window->Handle());
       if (event.type == SDL_QUIT) Application::Quit();
-      // Phones send the app to the background; on a desktop, minimising the window is alike.
-      if (event.type == SDL_APP_WILLENTERBACKGROUND ||
-          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED))
-        Application::SendApplicationPause(true);
-      if (event.type == SDL_APP_DIDENTERFOREGROUND ||
-          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED))
-        Application::SendApplicationPause(false);
-      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) Application::Quit();
+      if (const std::optional<bool> paused = ApplicationPauseOf(event))
+        Application::SendApplicationPause(*paused);
     }
+    if (const std::optional<ResolutionRequest> request = Screen::TakeRequest())
+      window->Apply(*request);
     // The frame follows the window: a resized window renders at its new size at once.
     int width = 0, height = 0;
     window->PixelSize(width, height);
@@ -157,6 +170,7 @@ int RunWindowed(const PlayerOptions& options, Screenshots& shots) {
     shots.AfterFrame(frame + 1);
   }
   internal::AudioSystem::Get().AttachDevice(nullptr);
+  Screen::SetWindowed(false);
   window.reset();
   SDL_Quit();
   return 0;
@@ -192,7 +206,6 @@ int RunPlayer(const PlayerOptions& options, const std::function<void()>& boot) {
     code = 1;
   }
   Runtime::Shutdown();
-  Graphics::SetRenderingEnabled(false);
   return code;
 }
 

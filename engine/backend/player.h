@@ -13,6 +13,8 @@ struct PlayerOptions {
   int64_t frames = -1;
   int width = 1280;
   int height = 720;
+  /// A window that fills the display from the start.
+  bool fullScreen = false;
   /// Seconds per frame when headless (a window uses the real clock).
   float headlessDelta = 1.0f / 60.0f;
   /// A window steps by `headlessDelta` too, so that its frames are the headless run's frames
@@ -25,6 +27,9 @@ struct PlayerOptions {
   /// empty, or `shotsEvery` below 1, for none.
   std::string shotsFolder;
   int shotsEvery = 0;
+  /// Headless runs render only the frames that are saved (shots, the final screenshot); this
+  /// renders every frame, as a window does.
+  bool renderAll = false;
   /// Where to write the run's sound as a WAV file when it ends; empty for none. The sound is
   /// then mixed into memory frame by frame (no device), so a seeded run repeats it exactly.
   std::string audioOutPath;

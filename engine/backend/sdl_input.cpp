@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/input/input_events.h"
 
 namespace Engine {
@@ -122,18 +123,22 @@ struct Finger {
   SDL_FingerID finger = 0;
   bool down = false;
 };
-std::vector<Finger> gFingers;
+struct FingerSlots final : Subsystem {
+  std::vector<Finger> fingers;
+};
+std::vector<Finger>& Fingers() { return Runtime::Get<FingerSlots>().fingers; }
 
 int32_t FingerIdOf(const SDL_TouchFingerEvent& e, bool begin) {
-  for (std::size_t i = 0; i < gFingers.size(); ++i) {
-    if (gFingers[i].down && gFingers[i].touch == e.touchId && gFingers[i].finger == e.fingerId)
+  std::vector<Finger>& fingers = Fingers();
+  for (std::size_t i = 0; i < fingers.size(); ++i) {
+    if (fingers[i].down && fingers[i].touch == e.touchId && fingers[i].finger == e.fingerId)
       return static_cast<int32_t>(i);
   }
   if (!begin) return -1;
   std::size_t slot = 0;
-  while (slot < gFingers.size() && gFingers[slot].down) ++slot;
-  if (slot == gFingers.size()) gFingers.emplace_back();
-  gFingers[slot] = {e.touchId, e.fingerId, true};
+  while (slot < fingers.size() && fingers[slot].down) ++slot;
+  if (slot == fingers.size()) fingers.emplace_back();
+  fingers[slot] = {e.touchId, e.fingerId, true};
   return static_cast<int32_t>(slot);
 }
 
@@ -147,7 +152,7 @@ void FeedFinger(const SDL_TouchFingerEvent& e, int width, int height) {
   } else if (e.type == SDL_FINGERMOTION) {
     InputEvents::TouchMoved(id, position);
   } else {
-    gFingers[static_cast<std::size_t>(id)].down = false;
+    Fingers()[static_cast<std::size_t>(id)].down = false;
     InputEvents::TouchEnded(id, position);
   }
 }
@@ -232,6 +237,28 @@ void FeedSdlInput(const SDL_Event& event, SDL_Window* window) {
   int height = 0;
   if (window != nullptr) SDL_GetWindowSize(window, &width, &height);
   FeedSdlInput(event, width, height);
+}
+
+std::optional<bool> ApplicationPauseOf(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+      return true;
+    case SDL_APP_DIDENTERFOREGROUND:
+      return false;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          return true;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          return false;
+        default:
+          return std::nullopt;
+      }
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace Engine

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 namespace Engine {
 
 /// Feeds `event` to the input queue. Positions are flipped to a bottom-left origin in a window
@@ -14,5 +16,10 @@ void FeedSdlInput(const SDL_Event& event, int windowWidth, int windowHeight);
 
 /// The same, for events of `window`, whose current size is read.
 void FeedSdlInput(const SDL_Event& event, SDL_Window* window);
+
+/// Whether `event` sends the game to the background (true: the app goes to the background,
+/// the window is minimised or loses the focus, as another app taking the screen on a phone) or
+/// brings it back (false); nullopt for any other event.
+[[nodiscard]] std::optional<bool> ApplicationPauseOf(const SDL_Event& event);
 
 }  // namespace Engine

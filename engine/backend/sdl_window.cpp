@@ -1,5 +1,6 @@
 #include "engine/backend/sdl_window.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -7,7 +8,8 @@
 namespace Engine {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings) {
-  const Uint32 flags = settings.resizable ? SDL_WINDOW_RESIZABLE : 0;
+  const Uint32 flags = (settings.resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                       (settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Window* window =
       SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        settings.width, settings.height, flags);
@@ -32,6 +34,26 @@ void SdlWindow::PixelSize(int& width, int& height) const {
   height = 0;
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
     SDL_GetWindowSize(window_, &width, &height);
+}
+
+void SdlWindow::Apply(const ResolutionRequest& request) {
+  if (SDL_SetWindowFullscreen(window_, request.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::Error(std::string("The window cannot switch full screen: ") + SDL_GetError());
+  if (!request.fullScreen) SDL_SetWindowSize(window_, request.size.width, request.size.height);
+  Screen::SetFullScreenState((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
+}
+
+std::vector<Resolution> SdlWindow::DisplayModes() const {
+  std::vector<Resolution> modes;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  const int count = display >= 0 ? SDL_GetNumDisplayModes(display) : 0;
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    const Resolution size{mode.w, mode.h};
+    if (std::find(modes.begin(), modes.end(), size) == modes.end()) modes.push_back(size);
+  }
+  return modes;  // SDL lists them largest first
 }
 
 void SdlWindow::Present(const PixelTarget& frame) {

@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "engine/graphics/raster.h"
+#include "engine/graphics/screen.h"
 
 namespace Engine {
 
@@ -16,6 +19,7 @@ struct WindowSettings {
   int width = 1280;
   int height = 720;
   bool resizable = true;
+  bool fullScreen = false;
 };
 
 class SdlWindow {
@@ -30,6 +34,10 @@ class SdlWindow {
   [[nodiscard]] SDL_Window* Handle() const { return window_; }
   /// The drawable size in pixels, which the frames should have.
   void PixelSize(int& width, int& height) const;
+  /// Switches to the requested size, or in or out of full screen on the window's display.
+  void Apply(const ResolutionRequest& request);
+  /// The sizes the window's display offers, largest first, each once.
+  [[nodiscard]] std::vector<Resolution> DisplayModes() const;
   /// Shows `frame`, stretched to the window if their sizes differ.
   void Present(const PixelTarget& frame);
 

@@ -19,6 +19,7 @@
 
 #include "engine/core/internal/lifecycle.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/serialization/text_file.h"
 
 extern char** environ;
@@ -26,7 +27,8 @@ extern char** environ;
 namespace Engine {
 namespace {
 
-struct AppState {
+/// The application's run state: folders, platform facts, pause and quit.
+struct AppState final : Subsystem {
   std::optional<std::filesystem::path> persistentPath;
   std::optional<SystemLanguage> language;
   std::optional<RuntimePlatform> platform;
@@ -34,16 +36,24 @@ struct AppState {
   std::string version;
   std::string urlHandler = "xdg-open";
   std::vector<pid_t> urlHandlers;  // started and not yet reaped
-  int folderLock = -1;             // held for the process's life once claimed
-  std::map<StartupStage, std::vector<std::function<void()>>> hooks;
+  int folderLock = -1;             // held until the run ends
   bool hooksRan = false;
   bool playing = true;
   bool quit = false;
+  // The run's end reaps the URL handlers it started and lets another copy take the folder.
+  ~AppState() override {
+    for (pid_t pid : urlHandlers) waitpid(pid, nullptr, 0);
+    if (folderLock >= 0) ::close(folderLock);
+  }
 };
 
-AppState& App() {
-  static AppState state;
-  return state;
+AppState& App() { return Runtime::Get<AppState>(); }
+
+using StartupHooks = std::map<StartupStage, std::vector<std::function<void()>>>;
+/// Start-up hooks stand for loading the code: registered once per program, run once per run.
+StartupHooks& Hooks() {
+  static StartupHooks hooks;
+  return hooks;
 }
 
 std::string NewIdentifier() {
@@ -270,7 +280,7 @@ void Application::WaitForUrlHandlers() { ReapHandlers(true); }
 void Application::SetUrlHandler(std::string program) { App().urlHandler = std::move(program); }
 
 void Application::AddStartupHook(StartupStage stage, std::function<void()> hook) {
-  App().hooks[stage].push_back(std::move(hook));
+  Hooks()[stage].push_back(std::move(hook));
 }
 
 void Application::RunStartupHooks() {
@@ -279,7 +289,7 @@ void Application::RunStartupHooks() {
   a.hooksRan = true;
   for (StartupStage stage : {StartupStage::AfterCodeLoaded, StartupStage::BeforeSplashScreen,
                              StartupStage::BeforeSceneLoad}) {
-    for (auto& hook : a.hooks[stage]) {
+    for (auto& hook : Hooks()[stage]) {
       // A failing hook is reported and the start-up goes on, as later hooks may not need it.
       try {
         hook();
@@ -290,7 +300,7 @@ void Application::RunStartupHooks() {
   }
 }
 
-void Application::ClearStartupHooksForTesting() { App().hooks.clear(); }
+void Application::ClearStartupHooksForTesting() { Hooks().clear(); }
 
 void Application::SendApplicationPause(bool paused) {
   internal::Lifecycle::BroadcastApplicationPause(paused);
@@ -298,13 +308,5 @@ void Application::SendApplicationPause(bool paused) {
 
 void Application::Quit() { App().quit = true; }
 bool Application::QuitRequested() { return App().quit; }
-
-void Application::ResetForTesting() {
-  ReapHandlers(true);
-  if (App().folderLock >= 0) ::close(App().folderLock);
-  auto hooks = std::move(App().hooks);
-  App() = AppState{};
-  App().hooks = std::move(hooks);  // hooks are registered once per program, like code loading
-}
 
 }  // namespace Engine

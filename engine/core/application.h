@@ -91,9 +91,6 @@ class Application {
 
   static void Quit();
   [[nodiscard]] static bool QuitRequested();
-
-  /// Back to the first-run state of this process (tests).
-  static void ResetForTesting();
 };
 
 }  // namespace Engine

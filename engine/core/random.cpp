@@ -3,14 +3,16 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/runtime.h"
+
 namespace Engine {
 namespace {
 // mt19937 is specified bit for bit by the standard; the distributions below are ours so that a
 // seed gives the same numbers with every standard library.
-std::mt19937& Generator() {
-  static std::mt19937 generator(5489u);
-  return generator;
-}
+struct RandomState final : Subsystem {
+  std::mt19937 generator{5489u};
+};
+std::mt19937& Generator() { return Runtime::Get<RandomState>().generator; }
 
 float Unit() {
   // 24 random bits over [0, 2^24 - 1], scaled so that both 0 and 1 can come out.

@@ -5,6 +5,7 @@
 
 #include "engine/core/internal/lifecycle.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/serialization/field_visitor.h"
 #include "engine/serialization/save_writer.h"
 
@@ -16,7 +17,8 @@ struct PendingLoad {
   LoadSceneMode mode;
 };
 
-struct Scenes {
+/// The scene manager's run state: registered builders, loaded scenes, pending loads.
+struct Scenes final : Subsystem {
   std::map<std::string, SceneManager::Builder, std::less<>> registry;
   std::vector<std::unique_ptr<Scene>> loaded;
   Scene* active = nullptr;
@@ -25,10 +27,7 @@ struct Scenes {
   Event<Scene*, LoadSceneMode> sceneLoaded;
 };
 
-Scenes& Data() {
-  static Scenes scenes;
-  return scenes;
-}
+Scenes& Data() { return Runtime::Get<Scenes>(); }
 
 void DestroyRoots(Scene* scene) {
   // Newest first, so that objects made later (and possibly depending on earlier ones) go first.
@@ -147,13 +146,6 @@ void SceneManager::UnloadScene(Scene* scene) {
 
 void SceneManager::UnloadAll() {
   while (!Data().loaded.empty()) UnloadScene(Data().loaded.back().get());
-}
-
-void SceneManager::ResetForShutdown() {
-  UnloadAll();
-  Data().registry.clear();  // builders may hold on to state of the run that is ending
-  Data().pending.clear();
-  Data().sceneLoaded.RemoveAllListeners();
 }
 
 Scene* SceneManager::GetActiveScene() { return Data().active; }

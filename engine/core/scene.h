@@ -85,8 +85,6 @@ class SceneManager {
   /// Loads queued by `LoadScene`; the frame loop calls it.
   static void ProcessPendingLoads();
   static void UnloadAll();
-  /// Unloads everything and forgets registered scenes, pending loads and scene-loaded listeners.
-  static void ResetForShutdown();
 };
 
 }  // namespace Engine

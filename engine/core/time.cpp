@@ -1,9 +1,11 @@
 #include "engine/core/time.h"
 
+#include "engine/core/runtime.h"
+
 namespace Engine {
 namespace {
 // Sums in double so that long runs keep sub-millisecond precision; readings are floats.
-struct Clock {
+struct Clock final : Subsystem {
   double scaled = 0;
   double unscaled = 0;
   float delta = 0;
@@ -11,26 +13,25 @@ struct Clock {
   float scale = 1;
   int64_t frames = 0;
 };
-Clock gClock;
+Clock& C() { return Runtime::Get<Clock>(); }
 }  // namespace
 
-float Time::Scaled() { return static_cast<float>(gClock.scaled); }
-float Time::Unscaled() { return static_cast<float>(gClock.unscaled); }
-float Time::Delta() { return gClock.delta; }
-float Time::UnscaledDelta() { return gClock.unscaledDelta; }
-float Time::TimeScale() { return gClock.scale; }
-void Time::SetTimeScale(float scale) { gClock.scale = scale > 0 ? scale : 0; }
-int64_t Time::FrameCount() { return gClock.frames; }
+float Time::Scaled() { return static_cast<float>(C().scaled); }
+float Time::Unscaled() { return static_cast<float>(C().unscaled); }
+float Time::Delta() { return C().delta; }
+float Time::UnscaledDelta() { return C().unscaledDelta; }
+float Time::TimeScale() { return C().scale; }
+void Time::SetTimeScale(float scale) { C().scale = scale > 0 ? scale : 0; }
+int64_t Time::FrameCount() { return C().frames; }
 
 void Time::BeginFrame(float unscaledDelta) {
   if (!(unscaledDelta > 0)) unscaledDelta = 0;
-  gClock.unscaledDelta = unscaledDelta;
-  gClock.delta = unscaledDelta * gClock.scale;
-  gClock.unscaled += unscaledDelta;
-  gClock.scaled += gClock.delta;
-  ++gClock.frames;
+  Clock& clock = C();
+  clock.unscaledDelta = unscaledDelta;
+  clock.delta = unscaledDelta * clock.scale;
+  clock.unscaled += unscaledDelta;
+  clock.scaled += clock.delta;
+  ++clock.frames;
 }
-
-void Time::Reset() { gClock = Clock{}; }
 
 }  // namespace Engine

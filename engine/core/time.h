@@ -22,7 +22,6 @@ class Time {
 
   /// Called by the frame loop at the start of each frame.
   static void BeginFrame(float unscaledDelta);
-  static void Reset();
 };
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/draw_context.h"
@@ -20,15 +21,12 @@
 
 namespace Engine {
 namespace {
-std::vector<Camera*> gCameras;  // in creation order
-uint64_t gNextCreationIndex = 1;
-
-struct SortEntry {
-  int32_t layer;
-  int32_t order;
-  uint64_t creation;
-  Renderer* renderer;
+/// Every camera of the run, in creation order.
+struct CameraList final : Subsystem {
+  std::vector<Camera*> cameras;
+  uint64_t nextCreationIndex = 1;
 };
+CameraList& Cameras() { return Runtime::Get<CameraList>(); }
 
 struct View {
   float scale;  // pixels per world unit
@@ -43,7 +41,9 @@ View ViewOf(const Camera& camera, int width, int height) {
 }
 }  // namespace
 
-Camera::Camera() : creationIndex_(gNextCreationIndex++) { gCameras.push_back(this); }
+Camera::Camera() : creationIndex_(Cameras().nextCreationIndex++) {
+  Cameras().cameras.push_back(this);
+}
 
 Camera::Camera(const Camera& other)
     : Component(other),
@@ -54,13 +54,15 @@ Camera::Camera(const Camera& other)
       cullingMask_(other.cullingMask_),
       targetTexture_(other.targetTexture_),
       postProcessing_(other.postProcessing_),
-      creationIndex_(gNextCreationIndex++) {
-  gCameras.push_back(this);
+      creationIndex_(Cameras().nextCreationIndex++) {
+  Cameras().cameras.push_back(this);
 }
 
 Camera::~Camera() {
-  auto it = std::find(gCameras.begin(), gCameras.end(), this);
-  if (it != gCameras.end()) gCameras.erase(it);
+  CameraList* list = Runtime::Find<CameraList>();  // none when the camera outlives its run
+  if (list == nullptr) return;
+  auto it = std::find(list->cameras.begin(), list->cameras.end(), this);
+  if (it != list->cameras.end()) list->cameras.erase(it);
 }
 
 void Camera::SetOrthographicSize(float size) {
@@ -109,66 +111,92 @@ void Camera::Render() {
     RenderInto(internal::ScreenFrame());
 }
 
-void Camera::DrawBackground(PixelTarget& target) const {
+void Camera::DrawBackground(PixelTarget& target) {
   if (clearFlags_ == CameraClearFlags::Depth || clearFlags_ == CameraClearFlags::Nothing) return;
   const Material* sky =
       clearFlags_ == CameraClearFlags::Skybox ? RenderSettings::Skybox() : nullptr;
-  if (sky == nullptr) {
-    target.Clear(backgroundColor_);
-    return;
-  }
+  const int height = target.Height(), width = target.Width();
   const Color tint = GlobalLight2D::SceneTint();
   auto lit = [&tint](Color c) { return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a}; };
-  if (sky->Shader != "SkyGradient") {
-    target.Clear(lit(sky->MainColor));
-    return;
+  const bool gradient = sky != nullptr && sky->Shader == "SkyGradient";
+  uint32_t flat = 0;
+  if (gradient) {
+    // A vertical gradient: one colour per row, from the main colour at the top, worked out
+    // again only when the size or a colour changes.
+    if (skyRows_.size() != static_cast<std::size_t>(height) || !(skyTop_ == sky->MainColor) ||
+        !(skyBottom_ == sky->SecondColor) || !(skyTint_ == tint)) {
+      skyRows_.resize(static_cast<std::size_t>(height));
+      for (int row = 0; row < height; ++row) {
+        const float t = (static_cast<float>(row) + 0.5f) / static_cast<float>(height);
+        skyRows_[row] = PackColor(lit(Color::Lerp(sky->MainColor, sky->SecondColor, t)));
+      }
+      skyTop_ = sky->MainColor;
+      skyBottom_ = sky->SecondColor;
+      skyTint_ = tint;
+    }
+  } else {
+    flat = PackColor(sky == nullptr ? backgroundColor_ : lit(sky->MainColor));
   }
-  // A vertical gradient: one colour per row, from the main colour at the top.
-  const int height = target.Height();
+  uint32_t* pixels = target.Pixels();
   for (int row = 0; row < height; ++row) {
-    const float t = (static_cast<float>(row) + 0.5f) / static_cast<float>(height);
-    target.SetClip(0, row, target.Width(), 1);
-    target.Clear(lit(Color::Lerp(sky->MainColor, sky->SecondColor, t)));
+    if (coveredRows_[row] != 0) continue;
+    uint32_t* line = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+    std::fill(line, line + width, gradient ? skyRows_[row] : flat);
   }
-  target.ResetClip();
 }
 
 void Camera::RenderInto(PixelTarget& target) {
   if (target.Width() <= 0 || target.Height() <= 0) return;
   target.ResetClip();
-  DrawBackground(target);
+  const View view = ViewOf(*this, target.Width(), target.Height());
+  DrawContext& context = drawContext_;
+  context.Retarget(target, view.scale, view.width * 0.5f - view.centre.x * view.scale,
+                   view.height * 0.5f + view.centre.y * view.scale, GlobalLight2D::SceneTint());
+  // What the view shows of the world, a pixel wider all round.
+  const float margin = 1 / view.scale;
+  const Vector2 seenMin{view.centre.x - view.width * 0.5f / view.scale - margin,
+                        view.centre.y - view.height * 0.5f / view.scale - margin};
+  const Vector2 seenMax{view.centre.x + view.width * 0.5f / view.scale + margin,
+                        view.centre.y + view.height * 0.5f / view.scale + margin};
 
-  std::vector<SortEntry> drawn;
+  coveredRows_.assign(static_cast<std::size_t>(target.Height()), 0);
+  const bool masked = internal::SpriteMasksEnabled();
+  std::vector<DrawEntry>& drawn = drawList_;
+  drawn.clear();
   for (Renderer* renderer : Renderer::All()) {
     if (!renderer->IsActiveAndEnabled()) continue;
     const SceneObject* object = renderer->GetSceneObject();
     if (object == nullptr || !cullingMask_.Includes(object->Layer())) continue;
+    if (Vector2 min, max;
+        renderer->WorldBounds(min, max) &&
+        (max.x < seenMin.x || min.x > seenMax.x || max.y < seenMin.y || min.y > seenMax.y))
+      continue;
+    // A mask may clip a covering shape, so with masks every row gets its background.
+    if (int begin = 0, end = 0; !masked && renderer->OpaqueRows(context, begin, end))
+      std::fill(coveredRows_.begin() + begin, coveredRows_.begin() + end, uint8_t{1});
     drawn.push_back({SortingLayer::GetLayerValueFromID(renderer->SortingLayerID()),
                      renderer->SortingOrder(), renderer->CreationIndex(), renderer});
   }
-  std::sort(drawn.begin(), drawn.end(), [](const SortEntry& a, const SortEntry& b) {
+  std::sort(drawn.begin(), drawn.end(), [](const DrawEntry& a, const DrawEntry& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
     return a.creation < b.creation;
   });
 
-  const View view = ViewOf(*this, target.Width(), target.Height());
-  DrawContext context(target, view.scale, view.width * 0.5f - view.centre.x * view.scale,
-                      view.height * 0.5f + view.centre.y * view.scale, GlobalLight2D::SceneTint());
-  if (internal::SpriteMasksEnabled()) {
-    std::vector<Renderer*> sorted;
-    sorted.reserve(drawn.size());
-    for (const SortEntry& entry : drawn) sorted.push_back(entry.renderer);
-    internal::DrawSortedRenderers(context, sorted);
+  DrawBackground(target);
+  if (masked) {
+    sortedRenderers_.clear();
+    for (const DrawEntry& entry : drawn) sortedRenderers_.push_back(entry.renderer);
+    internal::DrawSortedRenderers(context, sortedRenderers_);
   } else {
-    for (const SortEntry& entry : drawn) entry.renderer->Draw(context);
+    for (const DrawEntry& entry : drawn) entry.renderer->Draw(context);
   }
   target.ResetClip();
 }
 
 Camera* Camera::Main() {
   Camera* first = nullptr;
-  for (Camera* camera : gCameras) {
+  for (Camera* camera : Cameras().cameras) {
     if (!camera->IsActiveAndEnabled()) continue;
     if (camera->GetSceneObject()->CompareTag("MainCamera")) return camera;
     if (first == nullptr) first = camera;
@@ -178,15 +206,22 @@ Camera* Camera::Main() {
 
 std::vector<Camera*> Camera::AllCameras() {
   std::vector<Camera*> cameras;
-  for (Camera* camera : gCameras)
+  AllCameras(cameras);
+  return cameras;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& cameras) {
+  cameras.clear();
+  for (Camera* camera : Cameras().cameras)
     if (camera->IsActiveAndEnabled()) cameras.push_back(camera);
-  // Render textures are drawn first, so that screen cameras can show them the same frame.
-  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+  // Render textures are drawn first, so that screen cameras can show them the same frame. The
+  // creation order settles ties, so the sort needs no (allocating) stable sort.
+  std::sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
     const bool aTexture = a->TargetTexture() != nullptr, bTexture = b->TargetTexture() != nullptr;
     if (aTexture != bTexture) return aTexture;
-    return a->Depth() < b->Depth();
+    if (a->Depth() != b->Depth()) return a->Depth() < b->Depth();
+    return a->creationIndex_ < b->creationIndex_;
   });
-  return cameras;
 }
 
 void Camera::Serialize(FieldVisitor& v) {

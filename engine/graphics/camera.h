@@ -17,11 +17,13 @@
 #include "engine/core/component.h"
 #include "engine/core/layer_mask.h"
 #include "engine/core/math.h"
+#include "engine/graphics/draw_context.h"
 #include "engine/graphics/raster.h"
 
 namespace Engine {
 
 class RenderTexture;
+class Renderer;
 
 /// What a camera paints before its renderers.
 enum class CameraClearFlags : int32_t {
@@ -90,11 +92,15 @@ class Camera : public Component {
   /// The enabled cameras in drawing order: render-texture cameras first, then by depth, then
   /// by creation.
   [[nodiscard]] static std::vector<Camera*> AllCameras();
+  /// The same into `out` (cleared first), which keeps its memory from call to call.
+  static void AllCameras(std::vector<Camera*>& out);
 
   void Serialize(FieldVisitor& v) override;
 
  private:
-  void DrawBackground(PixelTarget& target) const;
+  /// Paints the clear colour or the sky on the rows of `target` that `coveredRows_` leaves
+  /// open.
+  void DrawBackground(PixelTarget& target);
 
   float orthographicSize_ = 5;
   Color backgroundColor_{0.19f, 0.30f, 0.47f, 1};
@@ -104,6 +110,20 @@ class Camera : public Component {
   Ref<RenderTexture> targetTexture_;
   bool postProcessing_ = false;
   uint64_t creationIndex_ = 0;
+  // Reused from frame to frame: rows that opaque renderers paint over whole (1 = covered), and
+  // the sky's packed colour per row for the size and colours it was made for.
+  std::vector<uint8_t> coveredRows_;
+  DrawContext drawContext_;
+  struct DrawEntry {
+    int32_t layer;
+    int32_t order;
+    uint64_t creation;
+    Renderer* renderer;
+  };
+  std::vector<DrawEntry> drawList_;
+  std::vector<Renderer*> sortedRenderers_;
+  std::vector<uint32_t> skyRows_;
+  Color skyTop_, skyBottom_, skyTint_;
 };
 
 }  // namespace Engine

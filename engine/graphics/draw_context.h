@@ -17,6 +17,16 @@ class DrawContext {
   /// Maps world (x, y) to target pixels: x * scale + offsetX, offsetY - y * scale.
   DrawContext(PixelTarget& target, float scale, float offsetX, float offsetY, Color tint)
       : target_(&target), scale_(scale), offsetX_(offsetX), offsetY_(offsetY), tint_(tint) {}
+  /// A context that draws nowhere until `Retarget` (a camera keeps one, with its scratch
+  /// lists, from frame to frame).
+  DrawContext() = default;
+  void Retarget(PixelTarget& target, float scale, float offsetX, float offsetY, Color tint) {
+    target_ = &target;
+    scale_ = scale;
+    offsetX_ = offsetX;
+    offsetY_ = offsetY;
+    tint_ = tint;
+  }
 
   [[nodiscard]] PixelTarget& Target() const { return *target_; }
   /// Pixels per world unit.
@@ -35,17 +45,22 @@ class DrawContext {
   void DrawQuad(const Matrix4x4& localToWorld, Vector2 localMin, Vector2 localMax,
                 const Texture2D* texture, Vector2 uvMin, Vector2 uvMax, Color color);
 
+  /// The target rows (half-open) that `DrawQuad` of an untextured `color` paints opaque from
+  /// the target's left edge to its right; false when it does not.
+  [[nodiscard]] bool OpaqueRows(const Matrix4x4& localToWorld, Vector2 localMin, Vector2 localMax,
+                                Color color, int& rowBegin, int& rowEnd) const;
+
   /// Scratch lists for renderers that build triangles; their contents do not last.
   std::vector<RasterVertex> vertices;
   std::vector<uint32_t> indices;
   std::vector<Vector3> worldPoints;
 
  private:
-  PixelTarget* target_;
-  float scale_;
-  float offsetX_;
-  float offsetY_;
-  Color tint_;
+  PixelTarget* target_ = nullptr;
+  float scale_ = 1;
+  float offsetX_ = 0;
+  float offsetY_ = 0;
+  Color tint_ = Color::White();
 };
 
 }  // namespace Engine

@@ -4,16 +4,20 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
 #include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 namespace {
 /// Enabled lights in the order they were enabled. Weak references: a light that is gone
 /// without having been disabled (its engine run shut down) reads as empty and is skipped.
-std::vector<Ref<GlobalLight2D>> gEnabled;
+struct EnabledLights final : Subsystem {
+  std::vector<Ref<GlobalLight2D>> lights;
+};
+std::vector<Ref<GlobalLight2D>>& LightsOn() { return Runtime::Get<EnabledLights>().lights; }
 
 void Forget(const GlobalLight2D* light) {
-  std::erase_if(gEnabled, [light](const Ref<GlobalLight2D>& ref) {
+  std::erase_if(LightsOn(), [light](const Ref<GlobalLight2D>& ref) {
     GlobalLight2D* target = ref.Get();
     return target == nullptr || target == light;
   });
@@ -25,7 +29,7 @@ void GlobalLight2D::SetIntensity(float intensity) {
 }
 
 Color GlobalLight2D::SceneTint() {
-  for (auto it = gEnabled.rbegin(); it != gEnabled.rend(); ++it) {
+  for (auto it = LightsOn().rbegin(); it != LightsOn().rend(); ++it) {
     if (const GlobalLight2D* light = it->Get()) {
       const Engine::Color c = light->color_;
       const float i = light->intensity_;
@@ -37,7 +41,7 @@ Color GlobalLight2D::SceneTint() {
 
 void GlobalLight2D::OnEnable() {
   Forget(this);
-  gEnabled.emplace_back(this);
+  LightsOn().emplace_back(this);
 }
 
 void GlobalLight2D::OnDisable() { Forget(this); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/graphics/camera.h"
@@ -21,21 +22,22 @@ struct OverlayPass {
   std::function<void(PixelTarget&)> draw;  // empty once removed
 };
 
-struct State {
+/// The graphics room's run state: the screen's frame and the overlay passes.
+struct State final : Subsystem {
   PixelTarget frame;
   bool rendered = false;  // the frame holds a rendered picture
   bool enabled = false;
+  bool requested = false;           // the coming frame is rendered while rendering is off
+  bool finalFrame = false;          // so is the one in which quitting was asked
   std::vector<OverlayPass> passes;  // sorted by order, then id
   std::vector<OverlayPass> added;   // waiting for the walk to end
   bool walking = false;
   int nextId = 1;
+  std::vector<Camera*> cameras;  // reused by every frame
   PostEffect post;
 };
 
-State& S() {
-  static State state;
-  return state;
-}
+State& S() { return Runtime::Get<State>(); }
 
 void Tidy() {
   State& s = S();
@@ -53,7 +55,10 @@ class FrameRenderer final : public Subsystem {
   FrameRenderer() { Runtime::Subscribe(FramePhase::Render, this); }
 
   void Run(FramePhase /*phase*/) override {
-    if (!S().enabled) return;
+    State& s = S();
+    const bool wanted = s.enabled || s.requested || (s.finalFrame && Application::QuitRequested());
+    s.requested = false;
+    if (!wanted) return;
     PixelTarget& frame = internal::ScreenFrame();
     Graphics::RenderFrame(frame);
     S().rendered = true;
@@ -69,16 +74,12 @@ PixelTarget& ScreenFrame() {
     frame.Resize(Screen::Width(), Screen::Height());
   return frame;
 }
-
-void ForgetLastFrame() {
-  S().rendered = false;
-  S().frame = PixelTarget();
-}
 }  // namespace internal
 
 void Graphics::RenderFrame(PixelTarget& screen) {
   screen.ResetClip();
-  const std::vector<Camera*> cameras = Camera::AllCameras();
+  std::vector<Camera*>& cameras = S().cameras;
+  Camera::AllCameras(cameras);
   // The screen starts black, unless its first camera paints all of it anyway.
   auto firstOnScreen = std::find_if(cameras.begin(), cameras.end(),
                                     [](const Camera* c) { return c->TargetTexture() == nullptr; });
@@ -150,5 +151,15 @@ void Graphics::SetRenderingEnabled(bool enabled) {
 }
 
 bool Graphics::RenderingEnabled() { return S().enabled; }
+
+void Graphics::RequestFrame() {
+  S().requested = true;
+  (void)Runtime::Get<FrameRenderer>();
+}
+
+void Graphics::SetRenderFinalFrame(bool enabled) {
+  S().finalFrame = enabled;
+  if (enabled) (void)Runtime::Get<FrameRenderer>();
+}
 
 }  // namespace Engine

@@ -37,13 +37,18 @@ class Graphics {
   /// logic tests do not pay for pictures nobody looks at.
   static void SetRenderingEnabled(bool enabled);
   [[nodiscard]] static bool RenderingEnabled();
+  /// While rendering is off, the frame loop still renders the coming frame (one that will be
+  /// looked at: a shot of it is taken). Drawing changes nothing but the picture, so a run that
+  /// renders only the frames it saves takes the same pictures as one that renders them all.
+  static void RequestFrame();
+  /// While rendering is off, the frame loop also renders a frame in which the application was
+  /// asked to quit: the last frame of a run, for a screenshot of it.
+  static void SetRenderFinalFrame(bool enabled);
 };
 
 namespace internal {
 /// The screen's picture, sized to the screen: what the frame loop renders into.
 PixelTarget& ScreenFrame();
-/// Drops the last frame, so that a new engine run starts without one.
-void ForgetLastFrame();
 }  // namespace internal
 
 }  // namespace Engine

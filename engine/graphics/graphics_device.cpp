@@ -1,6 +1,7 @@
 #include "engine/graphics/graphics_device.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -34,6 +35,18 @@ constexpr uint32_t Div255(uint32_t x) {
   return (x + (x >> 8)) >> 8;
 }
 
+/// ceil(2^32 / d) for d = 1..255: n / d is then (n * k) >> 32, exact for the n of a blend.
+constexpr auto kReciprocals = [] {
+  std::array<uint64_t, 256> table{};
+  for (uint64_t d = 1; d < 256; ++d) table[d] = ((uint64_t{1} << 32) + d - 1) / d;
+  return table;
+}();
+
+/// n / d rounded down, for n below 2^17 and d in 1..255.
+inline uint32_t DivideSmall(uint32_t n, uint32_t d) {
+  return static_cast<uint32_t>((uint64_t{n} * kReciprocals[d]) >> 32);
+}
+
 /// Straight-alpha "over" of one texel onto another, exact to the rounding of 8 bits.
 inline uint32_t Over(uint32_t dst, uint32_t src) {
   const uint32_t sa = src >> 24;
@@ -51,7 +64,7 @@ inline uint32_t Over(uint32_t dst, uint32_t src) {
   const uint32_t oa = sa + dw;
   if (oa == 0) return 0;
   auto mix = [&](int shift) {
-    return (((src >> shift) & 255) * sa + ((dst >> shift) & 255) * dw + oa / 2) / oa;
+    return DivideSmall(((src >> shift) & 255) * sa + ((dst >> shift) & 255) * dw + oa / 2, oa);
   };
   return Pack(mix(0), mix(8), mix(16), oa);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/internal/lifecycle.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
@@ -31,7 +31,7 @@ template <class Hook>
 void Broadcast(SceneObject* object, Hook hook) {
   for (std::size_t i = 0; i < object->Components().size(); ++i) {
     Component* c = object->Components()[i].get();
-    if (c->IsActiveAndEnabled()) internal::Lifecycle::Call(c, [&] { hook(c); });
+    if (c->IsActiveAndEnabled()) GuardedCall(c, [&] { hook(c); });
   }
 }
 
@@ -59,18 +59,12 @@ struct ParticleStep {
 /// step. Destroyed with the other subsystems at shutdown.
 class ParticleSimulation final : public Subsystem {
  public:
-  ParticleSimulation() {
-    Runtime::Subscribe(FramePhase::Animation, this);
-    instance_ = this;
-  }
-  ~ParticleSimulation() override {
-    if (instance_ == this) instance_ = nullptr;
-  }
+  ParticleSimulation() { Runtime::Subscribe(FramePhase::Animation, this); }
   ParticleSimulation(const ParticleSimulation&) = delete;
   ParticleSimulation& operator=(const ParticleSimulation&) = delete;
 
   /// The running engine's simulation, or nullptr: disabling never creates one.
-  static ParticleSimulation* Instance() { return instance_; }
+  static ParticleSimulation* Instance() { return Runtime::Find<ParticleSimulation>(); }
 
   void Add(ParticleSystem* system) { systems_.push_back(system); }
 
@@ -90,7 +84,7 @@ class ParticleSimulation final : public Subsystem {
     const std::size_t count = systems_.size();
     for (std::size_t i = 0; i < count; ++i) {
       if (ParticleSystem* system = systems_[i])
-        Lifecycle::Call(system, [&] { system->Simulate(delta); });
+        GuardedCall(system, [&] { system->Simulate(delta); });
     }
     for (std::size_t i = 0; i < count; ++i) {
       if (ParticleSystem* system = systems_[i]) system->DeliverMessages();
@@ -106,7 +100,6 @@ class ParticleSimulation final : public Subsystem {
     holes_ = false;
   }
 
-  static inline ParticleSimulation* instance_ = nullptr;
   std::vector<ParticleSystem*> systems_;
   bool walking_ = false;
   bool holes_ = false;
@@ -122,7 +115,12 @@ void ParticleSystem::MainModule::Serialize(FieldVisitor& v) {
   Field(v, "startLifetime", startLifetime);
   Field(v, "startSpeed", startSpeed);
   Field(v, "startSize", startSize);
+  Field(v, "startAspect", startAspect);
   Field(v, "startColor", startColor);
+  Field(v, "startColors", startColors);
+  Field(v, "startSpeedSpread", startSpeedSpread);
+  Field(v, "maxSpin", maxSpin);
+  Field(v, "drag", drag);
   Field(v, "gravityModifier", gravityModifier);
   Field(v, "maxParticles", maxParticles);
   Field(v, "simulationSpace", simulationSpace);
@@ -336,8 +334,19 @@ void ParticleSystem::Spawn(const internal::ParticleStep& step, float age) {
     particle.position = step.toWorld.MultiplyPoint(position);
     particle.velocity = step.rotation * direction * main.startSpeed;
   }
+  if (main.startSpeedSpread > 0)
+    particle.velocity =
+        particle.velocity * (1 - Mathf::Clamp01(main.startSpeedSpread) * Random::Value());
   particle.size = main.startSize;
-  particle.color = main.startColor;
+  particle.aspect = main.startAspect > 0 ? main.startAspect : 1;
+  particle.color = main.startColors.empty()
+                       ? main.startColor
+                       : main.startColors[static_cast<std::size_t>(
+                             Random::Range(0, static_cast<int32_t>(main.startColors.size())))];
+  if (main.maxSpin > 0) {
+    particle.rotation = Random::Range(0.0f, 360.0f);
+    particle.spin = Random::Range(-main.maxSpin, main.maxSpin);
+  }
   particle.startLifetime = main.startLifetime;
   particle.remainingLifetime = main.startLifetime;
   if (Advance(particle, age, step)) particles_.push_back(particle);
@@ -348,10 +357,17 @@ bool ParticleSystem::Advance(Particle& particle, float delta, const internal::Pa
   if (particle.remainingLifetime <= kSlack) return false;
   if (delta <= 0) return true;
 
-  // Exact for constant gravity, so a path does not depend on the frame rate.
+  particle.rotation = std::fmod(particle.rotation + particle.spin * delta, 360.0f);
+  // Exact for constant gravity (and drag), so a path does not depend on the frame rate.
   const Vector3 from = particle.position;
   Vector3 to = from + particle.velocity * delta + step.gravity * (0.5f * delta * delta);
   Vector3 velocity = particle.velocity + step.gravity * delta;
+  if (const float k = settings_.main.drag; k > 0) {
+    const Vector3 terminal = step.gravity * (1 / k);
+    const float decay = std::exp(-k * delta);
+    to = from + terminal * delta + (particle.velocity - terminal) * ((1 - decay) / k);
+    velocity = terminal + (particle.velocity - terminal) * decay;
+  }
 
   if (step.collide) {
     const Vector3 worldFrom = step.local ? step.toWorld.MultiplyPoint(from) : from;

@@ -68,7 +68,19 @@ class ParticleSystem : public Component {
     /// Units per second along the shape's emission direction.
     float startSpeed = 5;
     float startSize = 1;
+    /// Width over height of each particle's rectangle (1: a square).
+    float startAspect = 1;
     Color startColor = Color::White();
+    /// When not empty, each particle takes one of these at random instead of `startColor`.
+    std::vector<Color> startColors;
+    /// 0 to 1: each particle's start speed is `startSpeed` less up to this share of it, at random.
+    float startSpeedSpread = 0;
+    /// Each particle starts at a random angle and spins at up to this many degrees per second,
+    /// either way.
+    float maxSpin = 0;
+    /// Share of its speed a particle loses per second to the air (0: none); with gravity it
+    /// settles into a steady fall.
+    float drag = 0;
     /// Scale of `Physics2D::Gravity()` acting on the particles.
     float gravityModifier = 0;
     /// Emission stops while this many particles are alive.
@@ -126,7 +138,11 @@ class ParticleSystem : public Component {
     Vector3 position;
     Vector3 velocity;
     float size = 1;
+    float aspect = 1;
     Color color = Color::White();
+    /// Degrees, and degrees per second.
+    float rotation = 0;
+    float spin = 0;
     /// Seconds left to live.
     float remainingLifetime = 0;
     float startLifetime = 0;

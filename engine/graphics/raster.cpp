@@ -92,13 +92,6 @@ inline int32_t ToMultiplier(float v) {
   return static_cast<int32_t>(std::min(v, kMaxMultiplier) * 256.0f + 0.5f);
 }
 
-/// The first pixel whose centre is at or right of `edge`: the fill rule of rectangles, the
-/// same as the triangles' top-left rule.
-inline int PixelEdge(float edge) {
-  const float clamped = std::clamp(edge, -kMaxCoordinate, kMaxCoordinate);
-  return static_cast<int>(std::ceil(clamped - 0.5f));
-}
-
 /// A fixed-point value from a double, held far beyond any texture and far inside 64 bits.
 inline int64_t ToFixed(double d) {
   constexpr double kLimit = 1e15;
@@ -198,7 +191,6 @@ struct U16x16 {
 };
 LIFTER_HOT U16x16 Splat(uint16_t v) { return {U16x8{} + v, U16x8{} + v}; }
 LIFTER_HOT U16x16 operator+(U16x16 a, U16x16 b) { return {a.lo + b.lo, a.hi + b.hi}; }
-LIFTER_HOT U16x16 operator-(U16x16 a, U16x16 b) { return {a.lo - b.lo, a.hi - b.hi}; }
 LIFTER_HOT U16x16 operator*(U16x16 a, U16x16 b) { return {a.lo * b.lo, a.hi * b.hi}; }
 LIFTER_HOT U16x16 operator+(U16x16 a, uint16_t b) { return {a.lo + b, a.hi + b}; }
 LIFTER_HOT U16x16 operator-(uint16_t a, U16x16 b) { return {a - b.lo, a - b.hi}; }
@@ -476,16 +468,22 @@ LIFTER_SPAN_LOOP void TextureRow(uint32_t* out, int x0, int x1, const Sampler& s
     const uint32_t* row = s.pixels + std::clamp<int64_t>(v >> 16, 0, s.height - 1) * s.width;
     if (vm.fits) {
       for (; x + 4 <= x1; x += 4) {
-        const U32x4 d = Load4(out + x);
-        if (!AllOpaque(d)) break;
         const U32x4 texel{row[column(u >> 16)], row[column((u + du) >> 16)],
                           row[column((u + 2 * du) >> 16)], row[column((u + 3 * du) >> 16)]};
+        // Runs of clear texels (the space around glyphs) leave the picture as it is.
+        if (((texel[0] | texel[1] | texel[2] | texel[3]) >> 24) == 0) {
+          u += du * 4;
+          continue;
+        }
+        const U32x4 d = Load4(out + x);
+        if (!AllOpaque(d)) break;
         Store4(out + x, BlendOver4(d, Widen(texel), vm.Get()));
         u += du * 4;
       }
     }
     for (; x < x1; ++x, u += du) {
       uint32_t texel = row[column(u >> 16)];
+      if ((texel >> 24) == 0) continue;
       if (!vm.white) texel = Modulate(texel, m);
       out[x] = BlendPixel(out[x], texel);
     }
@@ -526,32 +524,6 @@ Sampler SamplerOf(const Texture2D* texture) {
   return s;
 }
 
-/// A guess of a column, held to lo - 1 .. hi + 1 (far guesses and NaN land on the ends).
-LIFTER_HOT int64_t HoldGuess(double guess, int64_t lo, int64_t hi) {
-  if (!(guess > static_cast<double>(lo - 1))) return lo - 1;
-  if (!(guess < static_cast<double>(hi + 1))) return hi + 1;
-  return static_cast<int64_t>(guess);  // truncated: the exact steps below settle it
-}
-
-/// For an edge value step * c + first that grows with the column c: the first column of
-/// lo..hi inside it (hi + 1 for none). A floating-point guess, then exact integer steps.
-LIFTER_HOT int64_t FirstInside(int64_t step, int64_t first, double inverse, int64_t lo,
-                               int64_t hi) {
-  int64_t c = std::max(lo, HoldGuess(-static_cast<double>(first) * inverse, lo, hi));
-  while (c <= hi && step * c + first < 0) ++c;
-  while (c > lo && step * (c - 1) + first >= 0) --c;
-  return c;
-}
-
-/// For an edge value that shrinks with the column: the last column of lo..hi inside it
-/// (lo - 1 for none).
-LIFTER_HOT int64_t LastInside(int64_t step, int64_t first, double inverse, int64_t lo, int64_t hi) {
-  int64_t c = std::min(hi, HoldGuess(static_cast<double>(first) * inverse, lo, hi));
-  while (c >= lo && step * c + first < 0) --c;
-  while (c < hi && step * (c + 1) + first >= 0) ++c;
-  return c;
-}
-
 /// A value that changes linearly over the pixel grid, at pixel centres.
 struct Plane {
   double base, dx, dy;
@@ -586,6 +558,12 @@ Color UnpackColor(uint32_t pixel) {
   constexpr float k = 1.0f / 255.0f;
   return {static_cast<float>(pixel & 255) * k, static_cast<float>((pixel >> 8) & 255) * k,
           static_cast<float>((pixel >> 16) & 255) * k, static_cast<float>(pixel >> 24) * k};
+}
+
+// The fill rule of rectangles, the same as the triangles' top-left rule.
+int PixelEdge(float edge) {
+  const float clamped = std::clamp(edge, -kMaxCoordinate, kMaxCoordinate);
+  return static_cast<int>(std::ceil(clamped - 0.5f));
 }
 
 // ---------------------------------------------------------------- PixelTarget
@@ -678,12 +656,54 @@ void PixelTarget::DrawTexture(float x, float y, float width, float height, const
   }
 }
 
+namespace {
+
+/// Fixed-point corner positions, or false when a corner lies beyond the usable range.
+bool ToFixedCorners(const RasterVertex* const* v, int count, int64_t* px, int64_t* py) {
+  for (int i = 0; i < count; ++i) {
+    const Vector2 p = v[i]->position;
+    if (!(std::fabs(p.x) < kMaxCoordinate) || !(std::fabs(p.y) < kMaxCoordinate)) return false;
+    px[i] = std::llround(static_cast<double>(p.x) * kSub);
+    py[i] = std::llround(static_cast<double>(p.y) * kSub);
+  }
+  return true;
+}
+
+int64_t Cross(const int64_t* px, const int64_t* py, int a, int b, int c) {
+  return (px[b] - px[a]) * (py[c] - py[a]) - (py[b] - py[a]) * (px[c] - px[a]);
+}
+
+/// One end of a polygon's spans along an edge, stepped from row to row without a division:
+/// the bound is q + (r > 0 ? 1 : 0) for the near (left) end, q for the far (right) end.
+struct EdgeStepper {
+  int64_t q = 0, r = 0;    // the bound's numerator as q * divisor + r, 0 <= r < divisor
+  int64_t dq = 0, dr = 0;  // the same split of the numerator's change per row
+  int64_t divisor = 1;
+
+  void Start(int64_t numerator, int64_t perRow, int64_t by) {
+    divisor = by;
+    q = FloorDiv(numerator, by);
+    r = numerator - q * by;
+    dq = FloorDiv(perRow, by);
+    dr = perRow - dq * by;
+  }
+  void NextRow() {
+    q += dq;
+    r += dr;
+    if (r >= divisor) {
+      r -= divisor;
+      ++q;
+    }
+  }
+  [[nodiscard]] int64_t Ceil() const { return q + (r > 0 ? 1 : 0); }
+  [[nodiscard]] int64_t Floor() const { return q; }
+};
+
+}  // namespace
+
 void PixelTarget::DrawTriangles(std::span<const RasterVertex> vertices,
                                 std::span<const uint32_t> indices, const Texture2D* texture) {
   if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
-  const Sampler sampler = SamplerOf(texture);
-  const bool textured = sampler.pixels != nullptr;
-
   for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
     if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() ||
         indices[t + 2] >= vertices.size())
@@ -691,174 +711,199 @@ void PixelTarget::DrawTriangles(std::span<const RasterVertex> vertices,
     const RasterVertex* v[3] = {&vertices[indices[t]], &vertices[indices[t + 1]],
                                 &vertices[indices[t + 2]]};
     int64_t px[3], py[3];
-    bool usable = true;
-    for (int i = 0; i < 3; ++i) {
-      const Vector2 p = v[i]->position;
-      if (!(std::fabs(p.x) < kMaxCoordinate) || !(std::fabs(p.y) < kMaxCoordinate)) usable = false;
-      px[i] = std::llround(static_cast<double>(p.x) * kSub);
-      py[i] = std::llround(static_cast<double>(p.y) * kSub);
-    }
-    if (!usable) continue;
-    int64_t area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
+    if (!ToFixedCorners(v, 3, px, py)) continue;
+    const int64_t area = Cross(px, py, 0, 1, 2);
     if (area == 0) continue;
     if (area < 0) {  // either winding draws: turn it round
       std::swap(v[1], v[2]);
       std::swap(px[1], px[2]);
       std::swap(py[1], py[2]);
-      area = -area;
     }
-    // e[0] is opposite vertex 0 (weights vertex 0), and so on.
-    const Edge e[3] = {MakeEdge(px[1], py[1], px[2], py[2]), MakeEdge(px[2], py[2], px[0], py[0]),
-                       MakeEdge(px[0], py[0], px[1], py[1])};
+    FillConvex(v, px, py, 3, texture);
+  }
+}
 
-    const int64_t minY = std::min({py[0], py[1], py[2]}), maxY = std::max({py[0], py[1], py[2]});
-    const int64_t minX = std::min({px[0], px[1], px[2]}), maxX = std::max({px[0], px[1], px[2]});
-    const int rowBegin = static_cast<int>(std::max<int64_t>(clipY0_, FloorDiv(minY, kSub)));
-    const int rowEnd = static_cast<int>(std::min<int64_t>(clipY1_, CeilDiv(maxY, kSub) + 1));
-    const int colBegin = static_cast<int>(std::max<int64_t>(clipX0_, FloorDiv(minX, kSub)));
-    const int colEnd = static_cast<int>(std::min<int64_t>(clipX1_, CeilDiv(maxX, kSub) + 1));
-    if (rowBegin >= rowEnd || colBegin >= colEnd) continue;
-
-    // Attributes are planes over the pixel grid: value = sum(E_i * attribute_i) / area.
-    const double inverseArea = 1.0 / static_cast<double>(area);
-    auto plane = [&](auto get, double scale) {
-      Plane p{0, 0, 0};
-      for (int i = 0; i < 3; ++i) {
-        const double value = get(*v[i]) * scale * inverseArea;
-        p.dx += static_cast<double>(e[i].a * kSub) * value;
-        p.dy += static_cast<double>(e[i].b * kSub) * value;
-        p.base += static_cast<double>(e[i].a * (kSub / 2) + e[i].b * (kSub / 2) + e[i].c) * value;
-      }
-      return p;
-    };
-    auto clampedColor = [](float c) {
-      return static_cast<double>(std::clamp(c, 0.0f, kMaxMultiplier));
-    };
-    constexpr double kColorScale = 256.0 * 65536.0;  // 8.8 multipliers in 16.16
-    const Plane r3 =
-        plane([&](const RasterVertex& x) { return clampedColor(x.color.r); }, kColorScale);
-    const Plane g3 =
-        plane([&](const RasterVertex& x) { return clampedColor(x.color.g); }, kColorScale);
-    const Plane b3 =
-        plane([&](const RasterVertex& x) { return clampedColor(x.color.b); }, kColorScale);
-    const Plane a3 =
-        plane([&](const RasterVertex& x) { return clampedColor(x.color.a); }, kColorScale);
-    if (!(v[0]->color.a > 0) && !(v[1]->color.a > 0) && !(v[2]->color.a > 0)) continue;
-    Plane u3{0, 0, 0}, v3{0, 0, 0};
-    if (textured) {
-      u3 = plane([](const RasterVertex& x) { return static_cast<double>(x.uv.x); },
-                 sampler.width * 65536.0);
-      v3 = plane([](const RasterVertex& x) { return static_cast<double>(x.uv.y); },
-                 sampler.height * 65536.0);
+void PixelTarget::DrawQuad(std::span<const RasterVertex, 4> corners, const Texture2D* texture) {
+  if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
+  const RasterVertex* v[4] = {&corners[0], &corners[1], &corners[2], &corners[3]};
+  int64_t px[4], py[4];
+  if (!ToFixedCorners(v, 4, px, py)) return;
+  int64_t turns[4];
+  for (int i = 0; i < 4; ++i) turns[i] = Cross(px, py, i, (i + 1) % 4, (i + 2) % 4);
+  const bool clockwise = turns[0] < 0 || turns[1] < 0 || turns[2] < 0 || turns[3] < 0;
+  const bool counter = turns[0] > 0 || turns[1] > 0 || turns[2] > 0 || turns[3] > 0;
+  // A parallelogram's attributes are the same plane from either of its triangles; any other
+  // quad, or a bent or degenerate one, is drawn as its two triangles.
+  const bool parallelogram =
+      px[0] + px[2] == px[1] + px[3] && py[0] + py[2] == py[1] + py[3] && turns[0] != 0;
+  // Point sampling picks whole texels: a texel coordinate that lands on a texel's edge may
+  // round the other way in the other triangle's plane, so those quads stay two triangles.
+  const bool pointSampled =
+      texture != nullptr && texture->Filter() == FilterMode::Point && texture->Width() > 0;
+  if (!(clockwise && counter) && parallelogram && !pointSampled) {
+    if (turns[0] < 0) {  // either winding draws: turn it round
+      std::swap(v[1], v[3]);
+      std::swap(px[1], px[3]);
+      std::swap(py[1], py[3]);
     }
-    const double dR = r3.dx, dG = g3.dx, dB = b3.dx, dA = a3.dx, dU = u3.dx, dV = v3.dx;
-    const bool sameColor = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
-    // A colour that changes only from row to row (a vertical gradient) fills its spans flat.
-    constexpr double kFlat = 1e-3;  // well under one step of the 8-bit result across a frame
-    const bool flatAcross = sameColor || (std::fabs(dR) < kFlat && std::fabs(dG) < kFlat &&
-                                          std::fabs(dB) < kFlat && std::fabs(dA) < kFlat);
-    const SpanFunction span = PickSpan(textured, sampler.bilinear, !flatAcross);
-    const Color flat = v[0]->color;
+    FillConvex(v, px, py, 4, texture);
+    return;
+  }
+  static constexpr uint32_t kTwoTriangles[6] = {0, 1, 2, 0, 2, 3};
+  DrawTriangles(corners, kTwoTriangles, texture);
+}
 
-    int64_t steps[3];
-    double inverseSteps[3];
+void PixelTarget::FillConvex(const RasterVertex* const* v, const int64_t* px, const int64_t* py,
+                             int count, const Texture2D* texture) {
+  const Sampler sampler = SamplerOf(texture);
+  const bool textured = sampler.pixels != nullptr;
+  // Edge i runs from corner i to the next; inside is where every edge value is >= 0.
+  Edge e[4];
+  for (int i = 0; i < count; ++i) {
+    const int j = (i + 1) % count;
+    e[i] = MakeEdge(px[i], py[i], px[j], py[j]);
+  }
+  const int64_t minY = *std::min_element(py, py + count), maxY = *std::max_element(py, py + count);
+  const int64_t minX = *std::min_element(px, px + count), maxX = *std::max_element(px, px + count);
+  const int rowBegin = static_cast<int>(std::max<int64_t>(clipY0_, FloorDiv(minY, kSub)));
+  const int rowEnd = static_cast<int>(std::min<int64_t>(clipY1_, CeilDiv(maxY, kSub) + 1));
+  const int colBegin = static_cast<int>(std::max<int64_t>(clipX0_, FloorDiv(minX, kSub)));
+  const int colEnd = static_cast<int>(std::min<int64_t>(clipX1_, CeilDiv(maxX, kSub) + 1));
+  if (rowBegin >= rowEnd || colBegin >= colEnd) return;
+  if (!(v[0]->color.a > 0) && !(v[1]->color.a > 0) && !(v[2]->color.a > 0) &&
+      (count < 4 || !(v[3]->color.a > 0)))
+    return;
+
+  // Attributes are planes over the pixel grid through corners 0, 1 and 2: value =
+  // sum(W_i * attribute_i) / area, W_i the edge function opposite corner i.
+  const Edge w[3] = {MakeEdge(px[1], py[1], px[2], py[2]), MakeEdge(px[2], py[2], px[0], py[0]),
+                     MakeEdge(px[0], py[0], px[1], py[1])};
+  const double inverseArea = 1.0 / static_cast<double>(Cross(px, py, 0, 1, 2));
+  auto plane = [&](auto get, double scale) {
+    Plane p{0, 0, 0};
     for (int i = 0; i < 3; ++i) {
-      steps[i] = e[i].a * kSub;
-      inverseSteps[i] = steps[i] != 0 ? 1.0 / static_cast<double>(std::abs(steps[i])) : 0.0;
+      const double value = get(*v[i]) * scale * inverseArea;
+      p.dx += static_cast<double>(w[i].a * kSub) * value;
+      p.dy += static_cast<double>(w[i].b * kSub) * value;
+      p.base += static_cast<double>(w[i].a * (kSub / 2) + w[i].b * (kSub / 2) + w[i].c) * value;
     }
-    // What stays the same on every row of the triangle.
-    SpanState perTriangle{};
-    if (sameColor) {
-      perTriangle.r = int64_t{ToMultiplier(flat.r)} << 16;
-      perTriangle.g = int64_t{ToMultiplier(flat.g)} << 16;
-      perTriangle.b = int64_t{ToMultiplier(flat.b)} << 16;
-      perTriangle.a = int64_t{ToMultiplier(flat.a)} << 16;
-    } else {
-      perTriangle.dr = ToFixed(dR);
-      perTriangle.dg = ToFixed(dG);
-      perTriangle.db = ToFixed(dB);
-      perTriangle.da = ToFixed(dA);
+    return p;
+  };
+  auto clampedColor = [](float c) {
+    return static_cast<double>(std::clamp(c, 0.0f, kMaxMultiplier));
+  };
+  constexpr double kColorScale = 256.0 * 65536.0;  // 8.8 multipliers in 16.16
+  const bool sameColor = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
+  Plane r3{0, 0, 0}, g3{0, 0, 0}, b3{0, 0, 0}, a3{0, 0, 0};
+  if (!sameColor) {
+    r3 = plane([&](const RasterVertex& x) { return clampedColor(x.color.r); }, kColorScale);
+    g3 = plane([&](const RasterVertex& x) { return clampedColor(x.color.g); }, kColorScale);
+    b3 = plane([&](const RasterVertex& x) { return clampedColor(x.color.b); }, kColorScale);
+    a3 = plane([&](const RasterVertex& x) { return clampedColor(x.color.a); }, kColorScale);
+  }
+  Plane u3{0, 0, 0}, v3{0, 0, 0};
+  if (textured) {
+    u3 = plane([](const RasterVertex& x) { return static_cast<double>(x.uv.x); },
+               sampler.width * 65536.0);
+    v3 = plane([](const RasterVertex& x) { return static_cast<double>(x.uv.y); },
+               sampler.height * 65536.0);
+  }
+  // A colour that changes only from row to row (a vertical gradient) fills its spans flat.
+  constexpr double kFlat = 1e-3;  // well under one step of the 8-bit result across a frame
+  const bool flatAcross = sameColor || (std::fabs(r3.dx) < kFlat && std::fabs(g3.dx) < kFlat &&
+                                        std::fabs(b3.dx) < kFlat && std::fabs(a3.dx) < kFlat);
+  const SpanFunction span = PickSpan(textured, sampler.bilinear, !flatAcross);
+  const Color flat = v[0]->color;
+
+  // What stays the same on every row of the shape.
+  SpanState perShape{};
+  if (sameColor) {
+    perShape.r = int64_t{ToMultiplier(flat.r)} << 16;
+    perShape.g = int64_t{ToMultiplier(flat.g)} << 16;
+    perShape.b = int64_t{ToMultiplier(flat.b)} << 16;
+    perShape.a = int64_t{ToMultiplier(flat.a)} << 16;
+  } else {
+    perShape.dr = ToFixed(r3.dx);
+    perShape.dg = ToFixed(g3.dx);
+    perShape.db = ToFixed(b3.dx);
+    perShape.da = ToFixed(a3.dx);
+  }
+  if (textured) {
+    perShape.du = ToFixed(u3.dx);
+    perShape.dv = ToFixed(v3.dx);
+  }
+  // Flat rows round to whole multiplier steps; stepped ones keep the fraction.
+  const double roundFlat = flatAcross ? 32768.0 : 0.0;
+  const uint32_t flatPacked = PackColor(flat);
+
+  // Each edge bounds the span on one side: an edge value that grows with the column (step > 0)
+  // gives the first column inside, one that shrinks the last. With E = step * column + first,
+  // first + bias >= 0 at the pixel centres: column >= -(first + bias) / step, or
+  // column <= (first + bias) / -step. The bounds step from row to row exactly.
+  EdgeStepper lefts[4], rights[4];
+  int leftCount = 0, rightCount = 0;
+  int64_t level[4], levelStep[4];  // edges along rows: inside or not, for the whole row
+  int levelCount = 0;
+  const int64_t centreY = int64_t{rowBegin} * kSub + kSub / 2;
+  for (int i = 0; i < count; ++i) {
+    const int64_t step = e[i].a * kSub;
+    const int64_t first = e[i].a * (kSub / 2) + e[i].b * centreY + e[i].c + e[i].bias;
+    const int64_t perRow = e[i].b * kSub;
+    if (step > 0)
+      lefts[leftCount++].Start(-first, -perRow, step);
+    else if (step < 0)
+      rights[rightCount++].Start(first, perRow, -step);
+    else {
+      level[levelCount] = first;
+      levelStep[levelCount++] = perRow;
+    }
+  }
+
+  for (int row = rowBegin; row < rowEnd; ++row) {
+    int64_t lo = colBegin, hi = colEnd - 1;
+    for (int i = 0; i < leftCount; ++i) {
+      lo = std::max(lo, lefts[i].Ceil());
+      lefts[i].NextRow();
+    }
+    for (int i = 0; i < rightCount; ++i) {
+      hi = std::min(hi, rights[i].Floor());
+      rights[i].NextRow();
+    }
+    for (int i = 0; i < levelCount; ++i) {
+      if (level[i] < 0) hi = lo - 1;
+      level[i] += levelStep[i];
+    }
+    if (lo > hi) continue;
+    uint32_t* pixels =
+        pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+    const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi) + 1;
+    auto at = [&](const Plane& p) { return p.At(lo, row); };
+    SpanState s = perShape;
+    if (!sameColor) {
+      s.r = ToFixed(at(r3) + roundFlat);
+      s.g = ToFixed(at(g3) + roundFlat);
+      s.b = ToFixed(at(b3) + roundFlat);
+      s.a = ToFixed(at(a3) + roundFlat);
+    }
+    if (!textured && flatAcross) {
+      // Untextured flat spans: the byte colour straight away.
+      if (sameColor) {
+        FillSpan(pixels, x0, x1, flatPacked & 255, (flatPacked >> 8) & 255,
+                 (flatPacked >> 16) & 255, flatPacked >> 24);
+      } else {
+        auto byteOf = [](int64_t m) {
+          const int64_t q = std::clamp<int64_t>(m >> 16, 0, 1024);
+          return std::min<uint32_t>(255, (255u * static_cast<uint32_t>(q) + 128) >> 8);
+        };
+        FillSpan(pixels, x0, x1, byteOf(s.r), byteOf(s.g), byteOf(s.b), byteOf(s.a));
+      }
+      continue;
     }
     if (textured) {
-      perTriangle.du = ToFixed(dU);
-      perTriangle.dv = ToFixed(dV);
+      s.u = ToFixed(at(u3));
+      s.v = ToFixed(at(v3));
     }
-    // Flat rows round to whole multiplier steps; stepped ones keep the fraction.
-    const double roundFlat = flatAcross ? 32768.0 : 0.0;
-    const uint32_t flatPacked = PackColor(flat);
-
-    // Narrow triangles (the usual mesh piece) test each pixel of the row, stepping the edge
-    // values; wide ones find the span's ends directly.
-    constexpr int kNarrow = 24;
-    const bool narrow = colEnd - colBegin <= kNarrow;
-    int64_t rowStart[3];  // edge values (with bias) at the first column's centre, this row
-    for (int i = 0; i < 3; ++i)
-      rowStart[i] =
-          e[i].At(int64_t{colBegin} * kSub + kSub / 2, int64_t{rowBegin} * kSub + kSub / 2) +
-          e[i].bias;
-    for (int row = rowBegin; row < rowEnd; ++row) {
-      int64_t lo = colBegin, hi = colEnd - 1;
-      if (narrow) {
-        int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
-        int64_t c = colBegin;
-        while (c < colEnd && (e0 | e1 | e2) < 0) {
-          e0 += steps[0];
-          e1 += steps[1];
-          e2 += steps[2];
-          ++c;
-        }
-        lo = c;
-        while (c < colEnd && (e0 | e1 | e2) >= 0) {
-          e0 += steps[0];
-          e1 += steps[1];
-          e2 += steps[2];
-          ++c;
-        }
-        hi = c - 1;
-      } else {
-        for (int i = 0; i < 3 && lo <= hi; ++i) {
-          const int64_t first = rowStart[i] - steps[i] * colBegin;  // at column 0
-          if (steps[i] > 0)
-            lo = FirstInside(steps[i], first, inverseSteps[i], lo, hi);
-          else if (steps[i] < 0)
-            hi = LastInside(steps[i], first, inverseSteps[i], lo, hi);
-          else if (first < 0)
-            hi = lo - 1;
-        }
-      }
-      for (int i = 0; i < 3; ++i) rowStart[i] += e[i].b * kSub;
-      if (lo > hi) continue;
-      uint32_t* pixels =
-          pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
-      const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi) + 1;
-      auto at = [&](const Plane& p) { return p.At(lo, row); };
-      SpanState s = perTriangle;
-      if (!sameColor) {
-        s.r = ToFixed(at(r3) + roundFlat);
-        s.g = ToFixed(at(g3) + roundFlat);
-        s.b = ToFixed(at(b3) + roundFlat);
-        s.a = ToFixed(at(a3) + roundFlat);
-      }
-      if (!textured && flatAcross) {
-        // Untextured flat spans: the byte colour straight away.
-        if (sameColor) {
-          FillSpan(pixels, x0, x1, flatPacked & 255, (flatPacked >> 8) & 255,
-                   (flatPacked >> 16) & 255, flatPacked >> 24);
-        } else {
-          auto byteOf = [](int64_t m) {
-            const int64_t q = std::clamp<int64_t>(m >> 16, 0, 1024);
-            return std::min<uint32_t>(255, (255u * static_cast<uint32_t>(q) + 128) >> 8);
-          };
-          FillSpan(pixels, x0, x1, byteOf(s.r), byteOf(s.g), byteOf(s.b), byteOf(s.a));
-        }
-        continue;
-      }
-      if (textured) {
-        s.u = ToFixed(at(u3));
-        s.v = ToFixed(at(v3));
-      }
-      span(pixels, x0, x1, s, sampler);
-    }
+    span(pixels, x0, x1, s, sampler);
   }
 }
 

@@ -35,6 +35,10 @@ struct RasterVertex {
 /// The colour of packed bytes R, G, B, A.
 [[nodiscard]] Color UnpackColor(uint32_t pixel);
 
+/// The first pixel whose centre is at or past `edge`: where a rectangle's edge at `edge` starts
+/// (or, for its far edge, ends) covering pixels.
+[[nodiscard]] int PixelEdge(float edge);
+
 /// The longest side of a picture, in pixels.
 inline constexpr int kMaxPictureSide = 16384;
 
@@ -65,12 +69,22 @@ class PixelTarget {
   /// triangles sharing an edge never draw a pixel twice. Indices out of range are skipped.
   void DrawTriangles(std::span<const RasterVertex> vertices, std::span<const uint32_t> indices,
                      const Texture2D* texture);
+  /// A convex quad with corners in order (either winding), drawn as one shape: the pixels of
+  /// the two triangles 0-1-2 and 0-2-3, each once. Colours and uv are planes through corners
+  /// 0, 1 and 2, exact for a parallelogram (a placed rectangle); any other quad is drawn as
+  /// those two triangles.
+  void DrawQuad(std::span<const RasterVertex, 4> corners, const Texture2D* texture);
   /// Convenience: an axis-aligned rectangle, optionally textured with the uv rectangle.
   void FillRect(float x, float y, float width, float height, Color color);
   void DrawTexture(float x, float y, float width, float height, const Texture2D& texture,
                    Color tint, Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
 
  private:
+  /// Fills a convex polygon of 3 or 4 corners, wound so that its area is positive, at
+  /// fixed-point positions `x`, `y`; attributes from corners 0, 1 and 2.
+  void FillConvex(const RasterVertex* const* corners, const int64_t* x, const int64_t* y, int count,
+                  const Texture2D* texture);
+
   int width_ = 0;
   int height_ = 0;
   std::vector<uint32_t> pixels_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/runtime.h"
 #include "engine/serialization/field_visitor.h"
 
 namespace Engine {
@@ -11,10 +12,10 @@ struct LayerEntry {
   std::string name;
 };
 
-std::vector<LayerEntry>& Layers() {
-  static std::vector<LayerEntry> layers{{0, "Default"}};
-  return layers;
-}
+struct SortingLayers final : Subsystem {
+  std::vector<LayerEntry> layers{{0, "Default"}};
+};
+std::vector<LayerEntry>& Layers() { return Runtime::Get<SortingLayers>().layers; }
 
 const LayerEntry* FindById(int32_t id) {
   const auto& layers = Layers();
@@ -51,8 +52,6 @@ int32_t SortingLayer::GetLayerValueFromID(int32_t id) {
     if (layers[i].id == id) return static_cast<int32_t>(i);
   return GetLayerValueFromID(0);
 }
-
-void SortingLayer::ResetForTesting() { Layers() = {{0, "Default"}}; }
 
 void Renderer::Serialize(FieldVisitor& v) {
   Component::Serialize(v);

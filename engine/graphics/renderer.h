@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace Engine {
 
@@ -22,8 +23,6 @@ class SortingLayer {
   [[nodiscard]] static std::string IDToName(int32_t id);
   /// Position of the layer in the drawing order (0 first); unknown ids sort as "Default".
   [[nodiscard]] static int32_t GetLayerValueFromID(int32_t id);
-  /// Back to "Default" alone; for tests.
-  static void ResetForTesting();
 };
 
 class DrawContext;
@@ -37,6 +36,15 @@ class Renderer : public Component {
 
   /// Draws into a camera's view; the cameras call it in drawing order.
   virtual void Draw(DrawContext& /*context*/) {}
+  /// The world box (x and y) that drawing stays inside; false when the renderer cannot tell,
+  /// and then it is always drawn. Cameras skip renderers whose box is outside their view.
+  [[nodiscard]] virtual bool WorldBounds(Vector2& /*min*/, Vector2& /*max*/) const { return false; }
+  /// The target rows (half-open) that drawing paints over with opaque pixels from edge to
+  /// edge; false when there are none. Cameras do not paint their background there.
+  [[nodiscard]] virtual bool OpaqueRows(const DrawContext& /*context*/, int& /*rowBegin*/,
+                                        int& /*rowEnd*/) const {
+    return false;
+  }
   /// Breaks ties of sorting layer and order: renderers made earlier draw first.
   [[nodiscard]] uint64_t CreationIndex() const { return creationIndex_; }
   /// Every renderer that exists, active or not, in creation order.

@@ -2,7 +2,23 @@
 /// The screen: the size in pixels of the frame the cameras and the UI draw, as the window (or a
 /// headless run) has it now.
 
+#include <optional>
+#include <vector>
+
 namespace Engine {
+
+/// A size in pixels that the screen can take.
+struct Resolution {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Resolution&, const Resolution&) = default;
+};
+
+/// A switch of the screen's size or full-screen state, waiting for the backend.
+struct ResolutionRequest {
+  Resolution size;
+  bool fullScreen = false;
+};
 
 class Screen {
  public:
@@ -21,6 +37,20 @@ class Screen {
   [[nodiscard]] static float Dpi();
   /// Set by the backend; values of 0 or less are ignored.
   static void SetDpi(float dpi);
+
+  /// The display's sizes, largest first; set by the backend (empty without a display).
+  [[nodiscard]] static const std::vector<Resolution>& Resolutions();
+  static void SetResolutions(std::vector<Resolution> resolutions);
+  /// Whether the window fills the display; set by the backend.
+  [[nodiscard]] static bool FullScreen();
+  static void SetFullScreenState(bool fullScreen);
+  /// Asks for a window of `width`×`height` pixels, full screen or not. A window switches
+  /// between frames; without a window the frame takes the size at once.
+  static void RequestResolution(int width, int height, bool fullScreen);
+  /// The backend's side: the latest request since the last call, if any.
+  [[nodiscard]] static std::optional<ResolutionRequest> TakeRequest();
+  /// Whether a backend with a window takes the requests (otherwise they apply at once).
+  static void SetWindowed(bool windowed);
 };
 
 }  // namespace Engine

@@ -27,6 +27,9 @@ class SpriteRenderer : public Renderer {
   void SetFlipY(bool flip) { flipY_ = flip; }
 
   void Draw(DrawContext& context) override;
+  [[nodiscard]] bool WorldBounds(Vector2& min, Vector2& max) const override;
+  [[nodiscard]] bool OpaqueRows(const DrawContext& context, int& rowBegin,
+                                int& rowEnd) const override;
   void Serialize(FieldVisitor& v) override;
 
  private:

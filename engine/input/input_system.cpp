@@ -50,19 +50,16 @@ void Validate(const InputAxis& axis, std::size_t index) {
 
 }  // namespace
 
-InputSystem* InputSystem::instance_ = nullptr;
-
 InputSystem::InputSystem() {
   Runtime::Subscribe(FramePhase::Input, this);
-  instance_ = this;
   SetAxes(DefaultInputAxes());
 }
 
-InputSystem::~InputSystem() {
-  if (instance_ == this) instance_ = nullptr;
-}
+InputSystem::~InputSystem() = default;
 
-InputSystem& InputSystem::Get() { return instance_ ? *instance_ : Runtime::Get<InputSystem>(); }
+InputSystem* InputSystem::Instance() { return Runtime::Find<InputSystem>(); }
+
+InputSystem& InputSystem::Get() { return Runtime::Get<InputSystem>(); }
 
 void InputSystem::Run(FramePhase) {
   wasHeld_ = held_;

@@ -26,7 +26,8 @@ enum class State : uint8_t { Running, Completed, Killed };
 /// Clocks are float sums: 10 × 0.1 s or 60 × 1/60 s must reach 1 s (as the routines' waits).
 constexpr float kSlack = 1e-5f;
 
-/// Never reset, so a handle from an earlier engine run cannot name a tween of a later one.
+/// Not run state but identity, like the object table's generations: never reset, so that a
+/// handle kept from an earlier engine run cannot name a tween of a later one.
 uint64_t gNextId = 0;
 
 /// A weak link to an object; a component also dies with its scene object, whose deferred
@@ -84,18 +85,12 @@ float Sanitized(float seconds) { return seconds > 0 ? seconds : 0; }  // also ma
 /// only marked; the list is compacted after the walk, when no callback is on the stack.
 class TweenSystem final : public Subsystem {
  public:
-  TweenSystem() {
-    Runtime::Subscribe(FramePhase::Tweens, this);
-    instance_ = this;
-  }
-  ~TweenSystem() override {
-    if (instance_ == this) instance_ = nullptr;
-  }
+  TweenSystem() { Runtime::Subscribe(FramePhase::Tweens, this); }
   TweenSystem(const TweenSystem&) = delete;
   TweenSystem& operator=(const TweenSystem&) = delete;
 
   /// The system of the running engine, or nullptr: handles never create one.
-  static TweenSystem* Instance() { return instance_; }
+  static TweenSystem* Instance() { return Runtime::Find<TweenSystem>(); }
 
   void Run(FramePhase) override { Step(); }
 
@@ -314,8 +309,6 @@ class TweenSystem final : public Subsystem {
     graveyard_.clear();
   }
 
-  static inline TweenSystem* instance_ = nullptr;
-
   std::vector<std::unique_ptr<TweenData>> tweens_;
   std::vector<std::unique_ptr<TweenData>> graveyard_;
   std::vector<Slot> slots_;
@@ -332,10 +325,7 @@ using internal::TweenSystem;
 namespace {
 
 /// The running system, created on first use.
-TweenSystem& System() {
-  TweenSystem* system = TweenSystem::Instance();
-  return system ? *system : Runtime::Get<TweenSystem>();
-}
+TweenSystem& System() { return Runtime::Get<TweenSystem>(); }
 
 internal::TweenData* Running(const TweenHandle& handle) {
   TweenSystem* system = TweenSystem::Instance();

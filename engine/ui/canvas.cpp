@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/raster.h"
@@ -11,17 +12,15 @@
 #include "engine/serialization/field_visitor.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/internal/ui_state.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
 namespace Engine {
 namespace {
 
-std::vector<Ref<Canvas>> gEnabled;
-uint64_t gNextSerial = 0;
-
 void Forget(const Canvas* canvas) {
-  std::erase_if(gEnabled, [canvas](const Ref<Canvas>& ref) {
+  std::erase_if(internal::Ui().canvases, [canvas](const Ref<Canvas>& ref) {
     Canvas* target = ref.Get();
     return target == nullptr || target == canvas;
   });
@@ -29,11 +28,62 @@ void Forget(const Canvas* canvas) {
 
 void CollectGraphics(const SceneObject& object, std::vector<Graphic*>& out) {
   if (!object.ActiveInHierarchy()) return;
-  for (Graphic* graphic : object.GetComponents<Graphic>()) {
-    if (graphic->IsActiveAndEnabled()) out.push_back(graphic);
+  for (const auto& component : object.Components()) {
+    auto* graphic = internal::ComponentCast<Graphic>(component.get());
+    if (graphic != nullptr && graphic->IsActiveAndEnabled()) out.push_back(graphic);
   }
   for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectGraphics(*object.Child(i), out);
 }
+
+/// Lays the UI out for every frame's end, drawn or not: what the game reads of the UI (where a
+/// button is, its tint) must not depend on whether anyone looks at the frame. Keeps the lists
+/// that laying out and drawing fill each frame.
+class CanvasFrame final : public Subsystem {
+ public:
+  CanvasFrame() { Runtime::Subscribe(FramePhase::Render, this); }
+  void Run(FramePhase /*phase*/) override { Canvas::PrepareFrame(); }
+
+  /// A list to fill, or nullptr while it is in use (a walk that starts another one).
+  std::vector<Canvas*>* TakeRoots(bool drawing) {
+    bool& busy = drawing ? drawRootsBusy_ : layoutRootsBusy_;
+    if (busy) return nullptr;
+    busy = true;
+    return drawing ? &drawRoots_ : &layoutRoots_;
+  }
+  void GiveBack(bool drawing) { (drawing ? drawRootsBusy_ : layoutRootsBusy_) = false; }
+  std::vector<Graphic*>& Graphics() { return graphics_; }
+
+ private:
+  std::vector<Canvas*> layoutRoots_, drawRoots_;
+  bool layoutRootsBusy_ = false, drawRootsBusy_ = false;
+  std::vector<Graphic*> graphics_;
+};
+
+/// The active root canvases for a walk, in a reused list when it is free.
+class RootsWalk {
+ public:
+  explicit RootsWalk(bool drawing) : drawing_(drawing) {
+    frame_ = &Runtime::Get<CanvasFrame>();
+    list_ = frame_->TakeRoots(drawing);
+    if (list_ == nullptr) {
+      frame_ = nullptr;
+      list_ = &own_;
+    }
+    Canvas::ActiveRootCanvases(*list_);
+  }
+  ~RootsWalk() {
+    if (frame_ != nullptr) frame_->GiveBack(drawing_);
+  }
+  RootsWalk(const RootsWalk&) = delete;
+  RootsWalk& operator=(const RootsWalk&) = delete;
+  [[nodiscard]] const std::vector<Canvas*>& List() const { return *list_; }
+
+ private:
+  bool drawing_;
+  CanvasFrame* frame_ = nullptr;
+  std::vector<Canvas*>* list_ = nullptr;
+  std::vector<Canvas*> own_;
+};
 
 }  // namespace
 
@@ -164,35 +214,50 @@ void Canvas::LayOutChildren(const SceneObject& object) {
 
 std::vector<Canvas*> Canvas::ActiveRootCanvases() {
   std::vector<Canvas*> canvases;
-  for (const Ref<Canvas>& ref : gEnabled) {
+  ActiveRootCanvases(canvases);
+  return canvases;
+}
+
+void Canvas::ActiveRootCanvases(std::vector<Canvas*>& canvases) {
+  canvases.clear();
+  for (const Ref<Canvas>& ref : internal::Ui().canvases) {
     Canvas* c = ref.Get();
     if (c != nullptr && c->IsActiveAndEnabled() && c->IsRootCanvas()) canvases.push_back(c);
   }
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+  // Enable serials differ, so the order is total and needs no stable (allocating) sort.
+  std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
     const bool aOverlay = a->renderMode_ == RenderMode::ScreenSpaceOverlay;
     const bool bOverlay = b->renderMode_ == RenderMode::ScreenSpaceOverlay;
     if (aOverlay != bOverlay) return bOverlay;
     if (a->sortingOrder_ != b->sortingOrder_) return a->sortingOrder_ < b->sortingOrder_;
     return a->enableSerial_ < b->enableSerial_;
   });
-  return canvases;
 }
 
 void Canvas::ForceUpdateCanvases() {
-  for (Canvas* canvas : ActiveRootCanvases()) canvas->UpdateCanvasLayout();
+  const RootsWalk roots(false);
+  for (Canvas* canvas : roots.List()) canvas->UpdateCanvasLayout();
 }
 
 std::vector<Graphic*> Canvas::DrawnGraphics() const {
   std::vector<Graphic*> graphics;
-  if (const SceneObject* owner = GetSceneObject()) CollectGraphics(*owner, graphics);
+  DrawnGraphics(graphics);
   return graphics;
 }
 
+void Canvas::DrawnGraphics(std::vector<Graphic*>& graphics) const {
+  graphics.clear();
+  if (const SceneObject* owner = GetSceneObject()) CollectGraphics(*owner, graphics);
+}
+
 void Canvas::DrawAll(PixelTarget& target) {
-  ForceUpdateCanvases();
-  Selectable::RefreshAllTints();
-  for (Canvas* canvas : ActiveRootCanvases()) {
-    for (Graphic* graphic : canvas->DrawnGraphics()) {
+  PrepareFrame();
+  const RootsWalk roots(true);
+  std::vector<Graphic*>& graphics = Runtime::Get<CanvasFrame>().Graphics();
+  for (Canvas* canvas : roots.List()) {
+    graphics.clear();
+    if (const SceneObject* owner = canvas->GetSceneObject()) CollectGraphics(*owner, graphics);
+    for (Graphic* graphic : graphics) {
       const RectTransform* rect = graphic->GetRectTransform();
       SceneObject* owner = graphic->GetSceneObject();
       if (rect == nullptr || owner == nullptr) continue;
@@ -208,13 +273,20 @@ void Canvas::DrawAll(PixelTarget& target) {
   }
 }
 
+void Canvas::PrepareFrame() {
+  ForceUpdateCanvases();
+  Selectable::RefreshAllTints();
+}
+
 void Canvas::OnEnable() {
-  // The UI draws over the cameras' picture; one pass serves every canvas of every run.
-  static const int pass = Graphics::AddOverlayPass(100, [](PixelTarget& frame) { DrawAll(frame); });
-  (void)pass;
+  internal::UiState& ui = internal::Ui();
+  // The UI draws over the cameras' picture; one pass of the run serves every canvas.
+  if (ui.overlayPass == 0)
+    ui.overlayPass = Graphics::AddOverlayPass(100, [](PixelTarget& frame) { DrawAll(frame); });
+  (void)Runtime::Get<CanvasFrame>();
   Forget(this);
-  enableSerial_ = ++gNextSerial;
-  gEnabled.emplace_back(this);
+  enableSerial_ = ++ui.nextCanvasSerial;
+  ui.canvases.emplace_back(this);
 }
 
 void Canvas::OnDisable() { Forget(this); }

@@ -61,8 +61,13 @@ class Canvas : public Component {
 
   /// Root canvases that are active and enabled, in drawing order (the last one on top).
   [[nodiscard]] static std::vector<Canvas*> ActiveRootCanvases();
+  /// The same into `out` (cleared first), which keeps its memory from call to call.
+  static void ActiveRootCanvases(std::vector<Canvas*>& out);
   /// Lays out every active canvas for the current screen.
   static void ForceUpdateCanvases();
+  /// Lays out every canvas and refreshes the controls' tints: what drawing the UI starts with,
+  /// run at every frame's end whether the frame is drawn or not.
+  static void PrepareFrame();
   /// Places this canvas's root for the current screen, then every element below it.
   void UpdateCanvasLayout();
   /// Draws every active canvas into `target` (the screen's frame), in drawing order. The
@@ -70,6 +75,8 @@ class Canvas : public Component {
   static void DrawAll(PixelTarget& target);
   /// The graphics of this canvas's tree that draw, in drawing order (the last one on top).
   [[nodiscard]] std::vector<Graphic*> DrawnGraphics() const;
+  /// The same into `graphics` (cleared first).
+  void DrawnGraphics(std::vector<Graphic*>& graphics) const;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -13,8 +13,10 @@ template <class Visit>
 void ForEachGroup(const SceneObject& object, Visit visit) {
   for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
     bool stop = false;
-    for (CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
-      if (!group->IsActiveAndEnabled()) continue;
+    // Every drawn graphic asks this each frame: walk the components in place, no list.
+    for (const auto& component : o->Components()) {
+      auto* group = internal::ComponentCast<CanvasGroup>(component.get());
+      if (group == nullptr || !group->IsActiveAndEnabled()) continue;
       if (!visit(*group)) return;
       stop = stop || group->IgnoreParentGroups();
     }

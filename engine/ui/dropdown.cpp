@@ -177,6 +177,14 @@ void Dropdown::Show() {
     label->SetRaycastTarget(false);
     label->SetTextColor(ItemTextColor);
   }
+  // Up and down stay within the open list, whatever lies under it on the screen.
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    Navigation within;
+    within.mode = Navigation::Mode::Explicit;
+    within.selectOnUp = i > 0 ? items_[i - 1] : Ref<Selectable>();
+    within.selectOnDown = i + 1 < items_.size() ? items_[i + 1] : Ref<Selectable>();
+    items_[i]->SetNavigation(within);
+  }
   if (value_ < static_cast<int32_t>(items_.size()))
     items_[static_cast<std::size_t>(value_)]->Select();
 }

@@ -12,16 +12,16 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/internal/ui_state.h"
 #include "engine/ui/selectable.h"
 
 namespace Engine {
 namespace {
 // Enabled event systems in the order they were enabled; weak, so a system gone with its
 // engine run reads as empty.
-std::vector<Ref<EventSystem>> gEnabled;
 
 void Forget(const EventSystem* system) {
-  std::erase_if(gEnabled, [system](const Ref<EventSystem>& ref) {
+  std::erase_if(internal::Ui().eventSystems, [system](const Ref<EventSystem>& ref) {
     EventSystem* target = ref.Get();
     return target == nullptr || target == system;
   });
@@ -81,7 +81,8 @@ void ExecuteEvents::ReportFailure(const SceneObject& target, const char* what) {
 }
 
 EventSystem* EventSystem::Current() {
-  for (auto it = gEnabled.rbegin(); it != gEnabled.rend(); ++it)
+  for (auto it = internal::Ui().eventSystems.rbegin(); it != internal::Ui().eventSystems.rend();
+       ++it)
     if (EventSystem* system = it->Get()) return system;
   return nullptr;
 }
@@ -108,9 +109,17 @@ void EventSystem::SetSelectedGameObject(SceneObject* object) {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) const {
   std::vector<RaycastResult> results;
-  std::vector<Canvas*> canvases = Canvas::ActiveRootCanvases();
+  RaycastAll(screenPosition, results);
+  return results;
+}
+
+void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results) const {
+  results.clear();
+  std::vector<Canvas*>& canvases = rayCanvases_;
+  std::vector<Graphic*>& graphics = rayGraphics_;
+  Canvas::ActiveRootCanvases(canvases);
   for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
-    std::vector<Graphic*> graphics = (*c)->DrawnGraphics();
+    (*c)->DrawnGraphics(graphics);
     for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
       Graphic* graphic = *g;
       SceneObject* object = graphic->GetSceneObject();
@@ -119,12 +128,21 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) const
       results.push_back({graphic, object, *c});
     }
   }
-  return results;
 }
 
 bool EventSystem::IsPointerOverGameObject(int32_t pointerId) const {
   const PointerEventData* pointer = GetPointer(pointerId);
   return pointer != nullptr && pointer->pointerCurrentRaycast.Get() != nullptr;
+}
+
+bool EventSystem::PrimaryPressOverUi() const {
+  // Asked of the layout, not of the followed pointers: those may not have seen this frame yet.
+  if (Input::GetMouseButtonDown(0) && !RaycastAll(Input::MousePosition()).empty()) return true;
+  for (int i = 0; i < Input::TouchCount(); ++i) {
+    const Touch touch = Input::GetTouch(i);
+    if (touch.phase == TouchPhase::Began && !RaycastAll(touch.position).empty()) return true;
+  }
+  return false;
 }
 
 const PointerEventData* EventSystem::GetPointer(int32_t pointerId) const {
@@ -172,10 +190,10 @@ void EventSystem::ProcessPointer(PointerEventData& pointer, bool pressedNow, boo
                                  bool present) {
   SceneObject* hit = nullptr;
   Camera* camera = nullptr;
-  const std::vector<RaycastResult> hits = RaycastAll(pointer.position);
-  if (!hits.empty()) {
-    hit = hits.front().object;
-    camera = hits.front().canvas->EventCamera();
+  RaycastAll(pointer.position, hits_);
+  if (!hits_.empty()) {
+    hit = hits_.front().object;
+    camera = hits_.front().canvas->EventCamera();
   }
   pointer.pointerCurrentRaycast = hit;
   if (pressedNow) {
@@ -373,7 +391,7 @@ void EventSystem::Tab(bool backwards) {
 
 void EventSystem::OnEnable() {
   Forget(this);
-  gEnabled.emplace_back(this);
+  internal::Ui().eventSystems.emplace_back(this);
 }
 
 void EventSystem::OnDisable() {

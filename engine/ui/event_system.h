@@ -56,8 +56,13 @@ class EventSystem : public Component {
 
   /// Every raycast-target graphic under `screenPosition`, the topmost first.
   [[nodiscard]] std::vector<RaycastResult> RaycastAll(Vector2 screenPosition) const;
+  /// The same into `results` (cleared first), for callers that ask every frame.
+  void RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results) const;
   /// Whether the pointer (-1 the mouse, or a finger id) is over a UI graphic.
   [[nodiscard]] bool IsPointerOverGameObject(int32_t pointerId = -1) const;
+  /// Whether this frame's primary pointer press (the left mouse button, or a touch that began)
+  /// landed on a raycast-target graphic: such a press belongs to that control, not the game.
+  [[nodiscard]] bool PrimaryPressOverUi() const;
   /// The state of a followed pointer, or nullptr.
   [[nodiscard]] const PointerEventData* GetPointer(int32_t pointerId) const;
 
@@ -85,6 +90,10 @@ class EventSystem : public Component {
   MoveDirection heldDirection_ = MoveDirection::None;
   float nextMoveTime_ = 0;
   int32_t movesInRow_ = 0;
+  // Reused by every raycast so that following the pointer each frame allocates nothing.
+  mutable std::vector<Canvas*> rayCanvases_;
+  mutable std::vector<Graphic*> rayGraphics_;
+  std::vector<RaycastResult> hits_;
 };
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/scene_object.h"
 #include "engine/graphics/raster.h"
@@ -39,15 +40,47 @@ bool UiPainter::Corners(const LayoutRect& local, Vector2 (&pixels)[4]) const {
   return true;
 }
 
+namespace {
+
+/// An unturned screen box: top left corner and size in pixels.
+struct UprightBox {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool mirroredX = false, mirroredY = false;
+};
+
+/// Whether corners bottom left, top left, top right, bottom right (target pixels) make an
+/// unturned box, which the rasterizer draws row by row without edge tests.
+bool Upright(const Vector2 (&p)[4], UprightBox& box) {
+  if (!(p[0].x == p[1].x && p[2].x == p[3].x && p[1].y == p[2].y && p[0].y == p[3].y)) return false;
+  box.mirroredX = p[2].x < p[1].x;
+  box.mirroredY = p[0].y < p[1].y;
+  box.x = std::min(p[1].x, p[2].x);
+  box.y = std::min(p[1].y, p[0].y);
+  box.width = std::fabs(p[2].x - p[1].x);
+  box.height = std::fabs(p[0].y - p[1].y);
+  return true;
+}
+
+}  // namespace
+
+bool UiPainter::DrawsUpright() const {
+  Vector2 p[4];
+  UprightBox box;
+  return Corners({0, 0, 1, 1}, p) && Upright(p, box);
+}
+
 void UiPainter::FillRect(const LayoutRect& local, Color color) {
   color.a *= alpha_;
   if (color.a <= 0) return;
   Vector2 p[4];
   if (!Corners(local, p)) return;
+  if (UprightBox box; Upright(p, box)) {
+    target_.FillRect(box.x, box.y, box.width, box.height, color);
+    return;
+  }
   const RasterVertex vertices[4] = {
       {p[0], {0, 1}, color}, {p[1], {0, 0}, color}, {p[2], {1, 0}, color}, {p[3], {1, 1}, color}};
-  const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
-  target_.DrawTriangles(vertices, indices, nullptr);
+  target_.DrawQuad(vertices, nullptr);
 }
 
 void UiPainter::DrawTexture(const LayoutRect& local, const Texture2D& texture, Color tint,
@@ -57,12 +90,18 @@ void UiPainter::DrawTexture(const LayoutRect& local, const Texture2D& texture, C
   Vector2 p[4];
   if (!Corners(local, p)) return;
   // Texture rows start at the top, so the rectangle's bottom edge reads the uv's bottom row.
+  if (UprightBox box; Upright(p, box)) {
+    // A mirrored box reads its texture mirrored.
+    if (box.mirroredX) std::swap(uvMin.x, uvMax.x);
+    if (box.mirroredY) std::swap(uvMin.y, uvMax.y);
+    target_.DrawTexture(box.x, box.y, box.width, box.height, texture, tint, uvMin, uvMax);
+    return;
+  }
   const RasterVertex vertices[4] = {{p[0], {uvMin.x, uvMax.y}, tint},
                                     {p[1], {uvMin.x, uvMin.y}, tint},
                                     {p[2], {uvMax.x, uvMin.y}, tint},
                                     {p[3], {uvMax.x, uvMax.y}, tint}};
-  const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
-  target_.DrawTriangles(vertices, indices, &texture);
+  target_.DrawQuad(vertices, &texture);
 }
 
 // ---------------------------------------------------------------- Graphic

@@ -40,6 +40,8 @@ class UiPainter {
                    Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
   /// Screen pixels per local unit along x, for drawing text at its real size.
   [[nodiscard]] float PixelScale() const { return pixelScale_; }
+  /// Whether local rectangles land on the screen unturned (the rasterizer's fastest path).
+  [[nodiscard]] bool DrawsUpright() const;
   [[nodiscard]] float Alpha() const { return alpha_; }
 
  private:

@@ -8,11 +8,10 @@
 #include "engine/input/input.h"
 #include "engine/serialization/field_visitor.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/internal/ui_state.h"
 
 namespace Engine {
 namespace {
-
-Ref<InputField> gFocused;
 
 /// Byte offsets of each code point, plus the end.
 std::vector<std::size_t> Boundaries(const std::string& s) {
@@ -49,7 +48,7 @@ constexpr float kCaretBlink = 1.0f;  // seconds per on-off cycle
 }  // namespace
 
 InputField* InputField::FocusedField() {
-  InputField* field = gFocused.Get();
+  InputField* field = internal::Ui().focusedField.Get();
   return field != nullptr && field->focused_ && field->IsActiveAndEnabled() ? field : nullptr;
 }
 
@@ -96,7 +95,7 @@ void InputField::ActivateInputField() {
   if (InputField* other = FocusedField(); other != nullptr && other != this)
     other->DeactivateInputField();
   focused_ = true;
-  gFocused = this;
+  internal::Ui().focusedField = this;
   textBeforeEdit_ = text_;
   caret_ = Length(text_);
   focusFrame_ = Time::FrameCount();
@@ -114,7 +113,7 @@ void InputField::DeactivateInputField() {
 
 void InputField::EndEdit() {
   focused_ = false;
-  if (gFocused.Get() == this) gFocused = nullptr;
+  if (internal::Ui().focusedField.Get() == this) internal::Ui().focusedField = nullptr;
   Show();
   OnEndEdit.Invoke(text_);
 }

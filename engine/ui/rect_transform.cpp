@@ -89,17 +89,12 @@ void RectTransform::ApplyLayout() const {
 }
 
 void RectTransform::UpdateLayout() const {
-  // Only the chain from the canvas down to here matters for this element.
-  std::vector<const RectTransform*> chain;
-  for (const Transform* t = this; t != nullptr; t = t->Parent()) {
-    const auto* rect = RectTransform::Of(t);
-    if (rect == nullptr) break;
-    chain.push_back(rect);
-  }
+  // Only the chain from the canvas down to here matters for this element: placed from the top,
+  // walked up by recursion so that no list is made.
   Canvas* canvas = GetComponentInParent<Canvas>();
   if (canvas != nullptr) canvas = canvas->RootCanvas();
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const RectTransform* rect = *it;
+  auto place = [canvas](auto& self, const RectTransform* rect) -> void {
+    if (const RectTransform* parent = RectTransform::Of(rect->Parent())) self(self, parent);
     SceneObject* owner = rect->GetSceneObject();
     Canvas* own = owner ? owner->GetComponent<Canvas>() : nullptr;
     if (own != nullptr && own == canvas) {
@@ -107,7 +102,8 @@ void RectTransform::UpdateLayout() const {
     } else {
       rect->ApplyLayout();
     }
-  }
+  };
+  place(place, this);
 }
 
 std::array<Vector3, 4> RectTransform::WorldCorners() const {

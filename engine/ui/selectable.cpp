@@ -5,15 +5,14 @@
 #include "engine/serialization/field_visitor.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/internal/ui_state.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Engine {
 namespace {
 
-std::vector<Ref<Selectable>> gSelectables;
-
 void Forget(const Selectable* selectable) {
-  std::erase_if(gSelectables, [selectable](const Ref<Selectable>& ref) {
+  std::erase_if(internal::Ui().selectables, [selectable](const Ref<Selectable>& ref) {
     Selectable* target = ref.Get();
     return target == nullptr || target == selectable;
   });
@@ -180,7 +179,7 @@ void Selectable::NavigateTo(Selectable* target) {
 
 std::vector<Selectable*> Selectable::AllSelectables() {
   std::vector<Selectable*> all;
-  for (const Ref<Selectable>& ref : gSelectables) {
+  for (const Ref<Selectable>& ref : internal::Ui().selectables) {
     Selectable* s = ref.Get();
     if (s != nullptr && s->IsActiveAndEnabled()) all.push_back(s);
   }
@@ -188,7 +187,11 @@ std::vector<Selectable*> Selectable::AllSelectables() {
 }
 
 void Selectable::RefreshAllTints() {
-  for (Selectable* s : AllSelectables()) s->ApplyTransition();
+  // Walked in place: setting a tint changes no list.
+  for (const Ref<Selectable>& ref : internal::Ui().selectables) {
+    const Selectable* s = ref.Get();
+    if (s != nullptr && s->IsActiveAndEnabled()) s->ApplyTransition();
+  }
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {
@@ -248,7 +251,7 @@ void Selectable::Awake() {
 
 void Selectable::OnEnable() {
   Forget(this);
-  gSelectables.emplace_back(this);
+  internal::Ui().selectables.emplace_back(this);
   ApplyTransition();
 }
 

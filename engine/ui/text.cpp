@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/graphics/texture2d.h"
 #include "engine/serialization/field_visitor.h"
@@ -10,9 +11,8 @@
 namespace Engine {
 namespace {
 
-/// Everything that decides how the rendered picture looks.
+/// Everything but the text that decides how the rendered picture looks.
 struct ShapeKey {
-  std::string text;
   float fontSize = 0;
   FontStyle style = FontStyle::Normal;
   TextFont font = TextFont::Sans;
@@ -24,18 +24,81 @@ struct ShapeKey {
   int width = 0;
   int height = 0;
   float pixelScale = 0;
+  Color outlineColor;
+  float outlineWidth = 0;
   friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
 };
 
 int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
 int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
 
+/// Puts `color` under the glyphs of `texture`, spread `radius` pixels round them (a square
+/// dilation of the coverage, made of two passes of a running maximum).
+void AddOutline(Texture2D& texture, Color color, int radius) {
+  const int w = texture.Width(), h = texture.Height();
+  std::vector<float> alpha(static_cast<std::size_t>(w) * h), spread(alpha.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      alpha[static_cast<std::size_t>(y) * w + x] = texture.GetPixel(x, y).a;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float m = 0;
+      for (int dx = std::max(0, x - radius); dx <= std::min(w - 1, x + radius); ++dx)
+        m = std::max(m, alpha[static_cast<std::size_t>(y) * w + dx]);
+      spread[static_cast<std::size_t>(y) * w + x] = m;
+    }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float m = 0;
+      for (int dy = std::max(0, y - radius); dy <= std::min(h - 1, y + radius); ++dy)
+        m = std::max(m, spread[static_cast<std::size_t>(dy) * w + x]);
+      const Color glyph = texture.GetPixel(x, y);
+      const float under = m * color.a * (1 - glyph.a);
+      const float a = glyph.a + under;
+      if (a <= 0) continue;
+      texture.SetPixel(
+          x, y,
+          {(glyph.r * glyph.a + color.r * under) / a, (glyph.g * glyph.a + color.g * under) / a,
+           (glyph.b * glyph.a + color.b * under) / a, a});
+    }
+}
+
 }  // namespace
 
 struct TextGraphic::Cache {
+  std::string text;
   ShapeKey key;
   std::unique_ptr<Texture2D> texture;
+  // The box of the picture's visible pixels (half-open), so that drawing skips the empty rest.
+  int glyphsX0 = 0, glyphsY0 = 0, glyphsX1 = 0, glyphsY1 = 0;
 };
+
+namespace {
+
+/// Finds the box of the pixels that are not fully transparent.
+void FindGlyphBox(const Texture2D& texture, int& x0, int& y0, int& x1, int& y1) {
+  const int width = texture.Width(), height = texture.Height();
+  const std::span<const uint32_t> pixels = texture.Pixels();
+  x0 = width;
+  y0 = height;
+  x1 = 0;
+  y1 = 0;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
+    int first = 0;
+    while (first < width && (row[first] >> 24) == 0) ++first;
+    if (first == width) continue;
+    int last = width - 1;
+    while ((row[last] >> 24) == 0) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last + 1);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
+  }
+  if (x0 >= x1) x0 = y0 = x1 = y1 = 0;
+}
+
+}  // namespace
 
 TextGraphic::TextGraphic(const TextGraphic& other)
     : Graphic(other),
@@ -45,7 +108,9 @@ TextGraphic::TextGraphic(const TextGraphic& other)
       wrap_(other.wrap_),
       fontStyle_(other.fontStyle_),
       font_(other.font_),
-      lineSpacing_(other.lineSpacing_) {}
+      lineSpacing_(other.lineSpacing_),
+      outlineColor_(other.outlineColor_),
+      outlineWidth_(other.outlineWidth_) {}
 
 std::u32string MissingGlyphs(std::string_view text, TextFont font, bool bold) {
   return internal::MissingGlyphs(text, bold, font == TextFont::Cjk);
@@ -55,6 +120,11 @@ TextGraphic::TextGraphic() = default;
 TextGraphic::~TextGraphic() = default;
 
 void TextGraphic::SetFontSize(float size) { fontSize_ = size >= 1 ? size : 1; }
+
+void TextGraphic::SetOutline(Color color, float width) {
+  outlineColor_ = color;
+  outlineWidth_ = std::isfinite(width) ? std::clamp(width, 0.0f, 64.0f) : 0;
+}
 
 namespace {
 
@@ -141,32 +211,72 @@ void TextGraphic::OnDraw(UiPainter& painter) {
   const std::string_view shown = DisplayText();
   if (shown.empty()) return;
 
-  ShapeKey key{std::string(shown), fontSize_,    fontStyle_, font_, alignment_, wrap_,
-               SupportsRichText(), lineSpacing_, GetColor(), width, height,     scale};
-  if (!cache_ || !(cache_->key == key)) {
+  const ShapeKey key{fontSize_,    fontStyle_, font_,  alignment_,    wrap_,        SupportsRichText(),
+                     lineSpacing_, GetColor(), width,  height,        scale,        outlineColor_,
+                     outlineWidth_};
+  if (!cache_ || !(cache_->key == key) || cache_->text != shown) {
     if (!cache_) cache_ = std::make_unique<Cache>();
     if (!cache_->texture) cache_->texture = std::make_unique<Texture2D>(width, height);
     cache_->texture->SetName(Name() + " text");
     cache_->texture->SetFilter(FilterMode::Point);
     cache_->texture->Resize(width, height);
+    const int rim = outlineColor_.a > 0 ? static_cast<int>(std::ceil(outlineWidth_ * scale)) : 0;
+    const float roomW = static_cast<float>(width - 2 * rim);
+    const float roomH = static_cast<float>(height - 2 * rim);
     internal::ShapeSettings settings;
-    settings.pixelScale = scale;
-    settings.maxWidth = wrap_ ? static_cast<float>(width) : 0;
+    settings.maxWidth = wrap_ ? std::max(1.0f, roomW) : 0;
     settings.cjkFace = font_ == TextFont::Cjk;
     settings.lineSpacing = lineSpacing_;
-    const internal::ShapedText shaped = internal::Shape(
-        SpansOf(shown, SupportsRichText(), GetColor(), fontSize_, fontStyle_), settings);
+    const auto spans = SpansOf(shown, SupportsRichText(), GetColor(), fontSize_, fontStyle_);
+    // A text too big for its rectangle (a long translation, a small screen) is drawn smaller
+    // rather than cut.
+    internal::ShapedText shaped;
+    float fit = 1;
+    for (int attempt = 0;; ++attempt) {
+      settings.pixelScale = scale * fit;
+      shaped = internal::Shape(spans, settings);
+      const float widest = shaped.lineWidths.empty() ? 0
+                                                     : *std::max_element(shaped.lineWidths.begin(),
+                                                                         shaped.lineWidths.end());
+      drawnInside_ = shaped.height <= roomH + 0.5f && widest <= roomW + 0.5f;
+      if (drawnInside_ || attempt == 24) break;
+      fit *= 0.92f;
+    }
+    drawnScale_ = fit;
     std::vector<float> offsets;
     for (float lineWidth : shaped.lineWidths) {
       const float room = static_cast<float>(width) - lineWidth;
-      offsets.push_back(Column(alignment_) == 0 ? 0 : (Column(alignment_) == 1 ? room / 2 : room));
+      offsets.push_back(
+          Column(alignment_) == 0 ? rim : (Column(alignment_) == 1 ? room / 2 : room - rim));
     }
     const float roomY = static_cast<float>(height) - shaped.height;
-    const float offsetY = Row(alignment_) == 0 ? 0 : (Row(alignment_) == 1 ? roomY / 2 : roomY);
+    const float offsetY =
+        Row(alignment_) == 0 ? rim : (Row(alignment_) == 1 ? roomY / 2 : roomY - rim);
     internal::Render(shaped, offsets, std::round(offsetY), *cache_->texture);
-    cache_->key = std::move(key);
+    if (rim > 0) AddOutline(*cache_->texture, outlineColor_, rim);
+    FindGlyphBox(*cache_->texture, cache_->glyphsX0, cache_->glyphsY0, cache_->glyphsX1,
+                 cache_->glyphsY1);
+    cache_->key = key;
+    cache_->text.assign(shown);
   }
-  painter.DrawTexture(area, *cache_->texture, Tint());
+  const Cache& c = *cache_;
+  if (c.glyphsX0 >= c.glyphsX1) return;  // nothing visible
+  if (!painter.DrawsUpright()) {
+    // Turned, the whole picture is drawn: a smaller box would split into other triangles,
+    // whose texel rounding differs.
+    painter.DrawTexture(area, *c.texture, Tint());
+    return;
+  }
+  // Only the glyphs' box is drawn, mapped as the whole picture would be: texture rows run
+  // down from the rectangle's top.
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float unitX = area.width / w, unitY = area.height / h;
+  const LayoutRect glyphs{area.x + static_cast<float>(c.glyphsX0) * unitX,
+                          area.y + (h - static_cast<float>(c.glyphsY1)) * unitY,
+                          static_cast<float>(c.glyphsX1 - c.glyphsX0) * unitX,
+                          static_cast<float>(c.glyphsY1 - c.glyphsY0) * unitY};
+  painter.DrawTexture(glyphs, *c.texture, Tint(), {c.glyphsX0 / w, c.glyphsY0 / h},
+                      {c.glyphsX1 / w, c.glyphsY1 / h});
 }
 
 void TextGraphic::Serialize(FieldVisitor& v) {
@@ -178,6 +288,8 @@ void TextGraphic::Serialize(FieldVisitor& v) {
   Field(v, "fontStyle", fontStyle_);
   Field(v, "font", font_);
   Field(v, "lineSpacing", lineSpacing_);
+  Field(v, "outlineColor", outlineColor_);
+  Field(v, "outlineWidth", outlineWidth_);
 }
 
 void Text::Serialize(FieldVisitor& v) {

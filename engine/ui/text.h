@@ -72,6 +72,17 @@ class TextGraphic : public Graphic {
   /// Distance between lines as a multiple of the font's line height.
   [[nodiscard]] float LineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(float spacing) { lineSpacing_ = spacing; }
+  /// A rim of `color` around every glyph, `width` canvas units wide (0: none), so that the text
+  /// reads on any background.
+  [[nodiscard]] Color OutlineColor() const { return outlineColor_; }
+  [[nodiscard]] float OutlineWidth() const { return outlineWidth_; }
+  void SetOutline(Color color, float width);
+  /// The scale (at most 1) the text was last drawn at: below 1 when it had to shrink to stay
+  /// inside its rectangle.
+  [[nodiscard]] float DrawnScale() const { return drawnScale_; }
+  /// Whether the text last drawn lay wholly inside its rectangle (true before the first draw);
+  /// false only for a rectangle too small for any legible size.
+  [[nodiscard]] bool DrawnInside() const { return drawnInside_; }
   /// Whether the markup of `RichTextLabel` is read.
   [[nodiscard]] virtual bool SupportsRichText() const { return false; }
 
@@ -103,6 +114,10 @@ class TextGraphic : public Graphic {
   FontStyle fontStyle_ = FontStyle::Normal;
   TextFont font_ = TextFont::Sans;
   float lineSpacing_ = 1;
+  Color outlineColor_{0, 0, 0, 0};
+  float outlineWidth_ = 0;
+  float drawnScale_ = 1;
+  bool drawnInside_ = true;
   std::unique_ptr<Cache> cache_;
 };
 

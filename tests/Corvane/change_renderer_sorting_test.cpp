@@ -13,7 +13,6 @@ using Corvane::AutoUpdateOption;
 class ChangeRendererSorting : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::SortingLayer::ResetForTesting();
     foreground = Engine::SortingLayer::Define("Foreground");
     runner.CreateScene();
     target = Engine::SceneObject::Create("Barbell")->AddComponent<Engine::Renderer>();
@@ -25,8 +24,6 @@ class ChangeRendererSorting : public ::testing::Test {
     own->SetSortingOrder(42);
     sorting = plate->AddComponent<Corvane::ChangeRendererSorting>();
   }
-  void TearDown() override { Engine::SortingLayer::ResetForTesting(); }
-
   Engine::HeadlessRunner runner;
   int32_t foreground = 0;
   Engine::Renderer* target = nullptr;

@@ -11,6 +11,7 @@
 
 #include "support/files.h"
 
+#include "engine/core/runtime.h"
 #include "engine/core/application.h"
 
 namespace {
@@ -35,7 +36,7 @@ class Lifter : public ::testing::Test {
     data = scratch / "data";
   }
   void TearDown() override {
-    Engine::Application::ResetForTesting();
+    Engine::Runtime::Shutdown();
     std::error_code ec;
     fs::remove_all(scratch, ec);
   }
@@ -82,7 +83,7 @@ TEST_F(Lifter, ASecondCopyOnTheSameDataFolderChangesNothingAndFails) {
       << errors;
   EXPECT_NE(errors.find(data.string()), std::string::npos) << errors;
   EXPECT_EQ(Snapshot(data), before);
-  Engine::Application::ResetForTesting();  // the first copy ends
+  Engine::Runtime::Shutdown();  // the first copy ends
   EXPECT_EQ(Run("--headless --frames 2" + InData()), 0) << errors;
 }
 

@@ -12,10 +12,10 @@ App::ParsedArguments Parse(std::vector<std::string_view> args) { return App::Par
 
 // The plain use: a headless bot run with pictures.
 TEST(LaunchOptions, ReadsEveryFlag) {
-  const auto parsed = Parse({"--headless", "--fixed-step", "--frames", "20000",       "--size",
-                             "720x1280",   "--data-dir",   "D",        "--seed",      "7",
-                             "--autoplay", "mixed",        "--shots",  "S",           "--every",
-                             "300",        "--screenshot", "last.png", "--audio-out", "a.wav"});
+  const auto parsed = Parse({"--headless", "--fixed-step", "--frames", "20000", "--size",
+                             "720x1280", "--data-dir", "D", "--seed", "7", "--autoplay", "mixed",
+                             "--shots", "S", "--every", "300", "--screenshot", "last.png",
+                             "--audio-out", "a.wav", "--render-all"});
   ASSERT_EQ(parsed.error, "");
   const App::LaunchOptions& o = parsed.options;
   EXPECT_TRUE(o.player.headless);
@@ -29,6 +29,7 @@ TEST(LaunchOptions, ReadsEveryFlag) {
   EXPECT_EQ(o.player.shotsFolder, "S");
   EXPECT_EQ(o.player.shotsEvery, 300);
   EXPECT_EQ(o.player.screenshotPath, "last.png");
+  EXPECT_TRUE(o.player.renderAll);
   EXPECT_EQ(o.player.audioOutPath, "a.wav");
 }
 
@@ -39,6 +40,7 @@ TEST(LaunchOptions, DefaultsOpenAWindowThatPlaysUntilQuit) {
   EXPECT_LT(parsed.options.player.frames, 0);
   EXPECT_EQ(parsed.options.autoplay, Content::AutoplayMode::Off);
   EXPECT_FALSE(parsed.options.seed);
+  EXPECT_FALSE(parsed.options.player.renderAll);
 }
 
 struct BadCase {

@@ -16,10 +16,12 @@
 #include "TheGame/roller.h"
 #include "TheGame/tapper.h"
 #include "content/game_content.h"
+#include "content/level_input.h"
 #include "content/level_scene.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/application.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "support/files.h"
@@ -174,6 +176,146 @@ TEST_F(LevelPlay, PauseStopsTheGameClockUntilResumed) {
   EXPECT_FALSE(level.gameplay->IsGameplayPaused());
   runner.Step(10);
   EXPECT_GT(level.character->GetTransform()->Position().x, x);
+}
+
+// ---------------------------------------------------------------- one press, one thing
+
+class LevelPresses : public LevelPlay {
+ protected:
+  void PressKey(Engine::KeyCode key) {
+    runner.Press(key);
+    runner.Step();
+    runner.Release(key);
+    runner.Step();
+  }
+  /// Taps the start and waits until the timing bar sweeps.
+  void StartTimingBar() {
+    bool timing = false;
+    level.roller->OnStarted.AddListener([&] { timing = true; });
+    Tap();
+    ASSERT_TRUE(StepUntil([&] { return timing; }));
+  }
+  /// Plays to a won lift, as `Lift` does, and returns once the tapping bar has filled.
+  void WinTheLift() {
+    Lift();
+    ASSERT_EQ(level.gameplay->GameStatus(), Status::Victory);
+  }
+  [[nodiscard]] bool VictoryCardShown() const {
+    return Content::FullyShown(*level.ui.victoryScreen);
+  }
+};
+
+TEST_F(LevelPresses, AClickOnThePauseButtonDuringTheTimingBarLeavesTheMarkerRunning) {
+  StartTimingBar();
+  bool stopped = false;
+  level.roller->OnStopped.AddListener([&] { stopped = true; });
+  const auto pause = Content::PressablePoint(level.ui.pauseButton);
+  ASSERT_TRUE(pause);
+  TapAt(*pause);
+  ASSERT_TRUE(level.gameplay->IsGameplayPaused()) << "the press paused the game";
+  EXPECT_FALSE(stopped) << "and did not stop the marker";
+  std::optional<Engine::Vector2> resume;
+  ASSERT_TRUE(StepUntil(
+      [&] { return (resume = Content::PressablePoint(level.ui.resumeButton)).has_value(); }));
+  TapAt(*resume);
+  ASSERT_FALSE(level.gameplay->IsGameplayPaused());
+  EXPECT_FALSE(stopped) << "nor did the press on Resume";
+  const float before = level.roller->Value();
+  runner.Step(3);
+  EXPECT_NE(level.roller->Value(), before) << "the marker sweeps on after the pause";
+  EXPECT_EQ(level.gameplay->GameStatus(), Status::Playing);
+}
+
+TEST_F(LevelPresses, SpaceDuringTheWalkNeitherNavigatesNorPauses) {
+  PressKey(Engine::KeyCode::Space);
+  ASSERT_EQ(level.gameplay->GameStatus(), Status::Walking);
+  for (int i = 0; i < 4; ++i) PressKey(Engine::KeyCode::Space);
+  PressKey(Engine::KeyCode::Return);
+  EXPECT_FALSE(level.gameplay->IsGameplayPaused());
+  EXPECT_EQ(Engine::EventSystem::Current()->CurrentSelectedGameObject(), nullptr)
+      << "no key selected a button during the walk";
+  bool timing = false;
+  level.roller->OnStarted.AddListener([&] { timing = true; });
+  EXPECT_TRUE(StepUntil([&] { return timing; })) << "the walk went on to the lift";
+}
+
+TEST_F(LevelPresses, PressesRightAfterTheLiftDoNotSkipTheVictoryScreen) {
+  WinTheLift();
+  // A fast tapper keeps tapping for a moment: keys, pads and the pointer, where Next will be.
+  const Engine::LayoutRect next =
+      level.ui.nextButton->GetComponent<Engine::RectTransform>()->ScreenRect();
+  for (int i = 0; i < 40 && !VictoryCardShown(); ++i) {
+    PressKey(i % 2 == 0 ? Engine::KeyCode::Space : Engine::KeyCode::Return);
+    TapAt(next.Center());
+  }
+  EXPECT_EQ(builds, 1) << "no press before the screen was fully shown moved on";
+  ASSERT_TRUE(StepUntil([&] { return VictoryCardShown(); }));
+  EXPECT_EQ(Engine::EventSystem::Current()->CurrentSelectedGameObject(),
+            level.ui.nextButton->GetSceneObject())
+      << "Next is selected once the screen is shown";
+  PressKey(Engine::KeyCode::Return);
+  runner.Step();
+  EXPECT_EQ(builds, 2);
+}
+
+// ---------------------------------------------------------------- back and quit
+
+TEST_F(LevelPresses, EscapeOpensThePauseScreenAndClosesItAgain) {
+  PressKey(Engine::KeyCode::Escape);
+  EXPECT_TRUE(level.gameplay->IsGameplayPaused()) << "on the start screen";
+  EXPECT_FALSE(Engine::Application::QuitRequested());
+  ASSERT_TRUE(StepUntil([&] { return Content::FullyShown(*level.ui.pauseScreen); }));
+  PressKey(Engine::KeyCode::Escape);
+  EXPECT_FALSE(level.gameplay->IsGameplayPaused());
+  runner.Step(30);
+  StartTimingBar();
+  runner.Press(Engine::KeyCode::JoystickButton1);  // a controller's B
+  runner.Step();
+  runner.Release(Engine::KeyCode::JoystickButton1);
+  runner.Step();
+  EXPECT_TRUE(level.gameplay->IsGameplayPaused()) << "during the lift";
+}
+
+TEST_F(LevelPresses, QuitAsksFirstAndEscapeTakesTheQuestionBack) {
+  PressKey(Engine::KeyCode::Escape);
+  std::optional<Engine::Vector2> quit;
+  ASSERT_TRUE(
+      StepUntil([&] { return (quit = Content::PressablePoint(level.ui.quitButton)).has_value(); }));
+  TapAt(*quit);
+  EXPECT_FALSE(Engine::Application::QuitRequested()) << "Quit asks before the game quits";
+  ASSERT_TRUE(StepUntil([&] { return Content::FullyShown(*level.ui.quitScreen); }));
+  PressKey(Engine::KeyCode::Escape);
+  EXPECT_EQ(level.ui.quitScreen->CurrentState(), Corvane::UI::MenuBase2::MenuStates::Closed);
+  EXPECT_TRUE(level.gameplay->IsGameplayPaused()) << "Escape closed only the question";
+  EXPECT_FALSE(Engine::Application::QuitRequested());
+  ASSERT_TRUE(
+      StepUntil([&] { return (quit = Content::PressablePoint(level.ui.quitButton)).has_value(); }));
+  TapAt(*quit);
+  std::optional<Engine::Vector2> confirm;
+  ASSERT_TRUE(StepUntil(
+      [&] { return (confirm = Content::PressablePoint(level.ui.quitConfirmButton)).has_value(); }));
+  TapAt(*confirm);
+  EXPECT_TRUE(Engine::Application::QuitRequested());
+}
+
+// Going to the background (a lost focus, a minimised window) pauses; coming back does not
+// resume: the player does.
+TEST_F(LevelPresses, LosingTheFocusPausesUntilThePlayerResumes) {
+  StartTimingBar();
+  Engine::Application::SendApplicationPause(true);
+  runner.Step();
+  ASSERT_TRUE(level.gameplay->IsGameplayPaused());
+  Engine::Application::SendApplicationPause(false);
+  runner.Step(30);
+  EXPECT_TRUE(level.gameplay->IsGameplayPaused());
+  const float held = level.roller->Value();
+  runner.Step(10);
+  EXPECT_EQ(level.roller->Value(), held) << "the marker waits";
+  std::optional<Engine::Vector2> resume;
+  ASSERT_TRUE(StepUntil(
+      [&] { return (resume = Content::PressablePoint(level.ui.resumeButton)).has_value(); }));
+  TapAt(*resume);
+  EXPECT_FALSE(level.gameplay->IsGameplayPaused());
 }
 
 struct BotCase {

@@ -158,7 +158,8 @@ TEST_F(LevelScene, AnEdgeHitLosesTheCrowdIsUpsetAndTheLifterFallsAsARagdoll) {
     Engine::SceneObject* spectator = crowd->GetChild(i)->GetSceneObject();
     const Engine::AnimatorStateInfo state =
         spectator->GetComponent<Engine::Animator>()->GetCurrentAnimatorStateInfo(0);
-    EXPECT_TRUE(state.IsName("Upset 0") || state.IsName("Upset 1")) << spectator->Name();
+    EXPECT_TRUE(state.IsName("Upset 0") || state.IsName("Upset 1") || state.IsName("Upset 2"))
+        << spectator->Name();
   }
   EXPECT_TRUE(runner.Log().Errors().empty()) << runner.Log().Errors().front();
 }

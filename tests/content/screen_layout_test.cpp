@@ -79,14 +79,20 @@ TEST_P(ScreenLayout, EveryTextFitsItsBoxOnScreen) {
   runner.CreateScene("Level");
   (void)Content::BuildLevelScene(*Engine::SceneManager::GetActiveScene());
   runner.Step(2);
-  // Every screen at once: their texts translate when they are shown.
+  // Every screen at once, opened all the way: a screen that pops in is smaller while closed,
+  // so one measured unopened can hide a panel taller than the screen.
   Engine::SceneObject* canvas = nullptr;
   for (Engine::SceneObject* root : Engine::SceneManager::GetActiveScene()->GetRootObjects())
     if (root->Name() == "Canvas") canvas = root;
   ASSERT_NE(canvas, nullptr);
-  for (auto* menu : canvas->GetComponentsInChildren<Corvane::UI::MenuBase2>(true))
-    menu->GetSceneObject()->SetActive(true);
-  runner.Step(2);
+  const auto menus = canvas->GetComponentsInChildren<Corvane::UI::MenuBase2>(true);
+  for (auto* menu : menus) menu->Open(false);
+  runner.Step(60, 0.1f);  // past the longest start delay
+  for (auto* menu : menus) {
+    ASSERT_EQ(menu->CurrentState(), Corvane::UI::MenuBase2::MenuStates::Opened)
+        << menu->GetSceneObject()->Name();
+    ASSERT_TRUE(menu->GetSceneObject()->ActiveInHierarchy()) << menu->GetSceneObject()->Name();
+  }
 
   int checked = 0;
   for (auto* text : canvas->GetComponentsInChildren<Engine::TextGraphic>()) {

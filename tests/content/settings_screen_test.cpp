@@ -17,6 +17,7 @@
 #include "TheGame/gameplay_manager.h"
 #include "TheGame/on_game_loading.h"
 #include "TheGame/persistent_data_storage.h"
+#include "content/display_choice.h"
 #include "content/game_content.h"
 #include "content/level_scene.h"
 #include "engine/backend/headless_runner.h"
@@ -24,6 +25,7 @@
 #include "engine/core/transform.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/screen.h"
 #include "engine/serialization/text_file.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
@@ -119,6 +121,22 @@ class SettingsScreen : public ::testing::Test {
     EXPECT_EQ(settings->Language(), Corvane::Localization::Languages::ZH);
     Engine::EventSystem::Current()->SetSelectedGameObject(dropdown->GetSceneObject());
     Key(down);
+    if (Content::HasResizableWindow()) {
+      ASSERT_EQ(Selected()->Name(), "Resolution");
+      auto* sizes = Selected()->GetComponent<Engine::Dropdown>();
+      Key(submit);
+      ASSERT_TRUE(sizes->IsExpanded());
+      Key(down);
+      Key(submit);
+      EXPECT_EQ(Engine::Screen::Width(), 1280) << "the next size in the list";
+      EXPECT_EQ(Engine::Screen::Height(), 800);
+      Engine::EventSystem::Current()->SetSelectedGameObject(sizes->GetSceneObject());
+      Key(down);
+      ASSERT_EQ(Selected(), Control("Full screen", "Toggle"));
+      Key(submit);
+      EXPECT_TRUE(Engine::Screen::FullScreen());
+      Key(down);
+    }
     EXPECT_EQ(Selected()->Name(), "Reset Progress");
     Key(right);
     ASSERT_EQ(Selected()->Name(), "Back");
@@ -243,6 +261,40 @@ TEST_F(SettingsScreen, ResetProgressAsksFirst) {
   Click(card->Find("Reset Progress")->GetSceneObject()->GetComponent<Engine::Button>());
   Click(ask->Find("Yes")->GetSceneObject()->GetComponent<Engine::Button>());
   EXPECT_EQ(TheGame::PersistentDataStorage::Instance()->CurrentLevel(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsScreen, OnlyADesktopChoosesTheWindowSize) {
+  Engine::Transform* card = level.ui.settingsScreen->GetTransform()->Find("Card");
+  EXPECT_NE(card->Find("Resolution"), nullptr);
+  EXPECT_NE(card->Find("Full screen"), nullptr);
+  const Engine::RuntimePlatform was = Engine::Application::Platform();
+  Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+  const Content::SettingsScreen phone =
+      Content::BuildSettingsScreen(level.ui.settingsScreen->GetTransform()->Parent());
+  Engine::Application::SetPlatform(was);
+  Engine::Transform* phoneCard = phone.menu->GetTransform()->Find("Card");
+  EXPECT_EQ(phoneCard->Find("Resolution"), nullptr);
+  EXPECT_EQ(phoneCard->Find("Full screen"), nullptr);
+  EXPECT_NE(phoneCard->Find("Language"), nullptr);
+}
+
+TEST_F(SettingsScreen, TheWindowsSizeIsSavedWhenTheScreenCloses) {
+  ASSERT_TRUE(OpenFromStart());
+  Engine::Screen::RequestResolution(1600, 900, false);
+  Click(level.ui.settingsScreen->GetTransform()
+            ->Find("Card")
+            ->Find("Back")
+            ->GetSceneObject()
+            ->GetComponent<Engine::Button>());
+  ASSERT_TRUE(StepUntil([&] { return !level.ui.settingsScreen->IsActiveAndEnabled(); }));
+  const auto saved = Content::LoadDisplayChoice();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->width, 1600);
+  EXPECT_EQ(saved->height, 900);
 }
 
 }  // namespace

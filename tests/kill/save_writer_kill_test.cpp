@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 
+#include "engine/core/runtime.h"
 #include "engine/core/application.h"
 #include "engine/serialization/save_writer.h"
 #include "engine/serialization/text_file.h"
@@ -118,7 +119,7 @@ int RunTrial(const char* self, const fs::path& folder, int killAt, bool& leftTem
     std::fprintf(stderr, "step %d: %s\n", killAt, error.c_str());
     return 1;
   }
-  Engine::Application::ResetForTesting();
+  Engine::Runtime::Shutdown();
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() == ".tmp") {
       std::fprintf(stderr, "step %d: %s was left after the next start\n", killAt,

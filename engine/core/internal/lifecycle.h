@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/scene_object.h"
 
 namespace Engine {
@@ -21,21 +22,10 @@ enum class Busy : int32_t { None = 0, Activating = 1, Deactivating = 2 };
 
 class Lifecycle {
  public:
-  /// Runs a callback; inside the frame loop an exception is logged with the object's name and
-  /// the frame goes on, outside it propagates to the caller.
+  /// Runs a callback as the frame loop does (see `GuardedCall`).
   template <class F>
   static void Call(const Object* context, F&& callback) {
-    if (!InCallbackGuard()) {
-      callback();
-      return;
-    }
-    try {
-      callback();
-    } catch (const std::exception& e) {
-      ReportException(context, e.what());
-    } catch (...) {
-      ReportException(context, "unknown exception");
-    }
+    GuardedCall(context, std::forward<F>(callback));
   }
 
   static void Activate(SceneObject* object);
@@ -74,7 +64,6 @@ class Lifecycle {
   static void BroadcastApplicationPause(bool paused);
 
   static void SetInFrame(bool inFrame);
-  static void ResetAll();
   [[nodiscard]] static bool InCallbackGuard();
   static void ReportException(const Object* context, const char* what);
 

@@ -66,7 +66,7 @@ class InputSystem final : public Subsystem {
   InputSystem& operator=(const InputSystem&) = delete;
 
   /// The running system or nullptr: device readings never create one.
-  static InputSystem* Instance() { return instance_; }
+  static InputSystem* Instance();
   /// The running system, created (and subscribed) on first use.
   static InputSystem& Get();
 
@@ -102,8 +102,6 @@ class InputSystem final : public Subsystem {
   [[nodiscard]] bool HeldKey(KeyCode key) const;
   [[nodiscard]] float StickValue(const InputAxis& axis) const;
   void RefreshAxes(float delta);
-
-  static InputSystem* instance_;
 
   std::vector<DeviceEvent> queue_;
   std::vector<DeviceEvent> carried_;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/internal/lifecycle.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -16,8 +16,6 @@
 
 namespace Engine::internal {
 namespace {
-
-PhysicsWorld2D* gInstance = nullptr;
 
 constexpr int32_t kVelocityIterations = 8;
 constexpr int32_t kPositionIterations = 3;
@@ -115,7 +113,7 @@ void Send(Collider2D* self, Collider2D* other, bool enter) {
   for (const Ref<Component>& ref : targets) {
     Component* c = ref.Get();
     if (c == nullptr || !c->IsActiveAndEnabled()) continue;
-    Lifecycle::Call(c, [&] {
+    GuardedCall(c, [&] {
       if (enter)
         c->OnTriggerEnter2D(other);
       else
@@ -152,11 +150,9 @@ PhysicsWorld2D::PhysicsWorld2D() : world_(b2Vec2(0, -9.81f)) {
   world_.SetContactFilter(this);
   world_.SetDestructionListener(this);
   Runtime::Subscribe(FramePhase::Physics, this);
-  gInstance = this;
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
-  if (gInstance == this) gInstance = nullptr;
   // Components normally leave first; any still here keep states that no longer point in.
   for (BodyState* b : bodies_) b->body = nullptr;
   for (ColliderState* c : colliders_) {
@@ -170,11 +166,9 @@ PhysicsWorld2D::~PhysicsWorld2D() {
   world_.SetDestructionListener(nullptr);
 }
 
-PhysicsWorld2D* PhysicsWorld2D::Instance() { return gInstance; }
+PhysicsWorld2D* PhysicsWorld2D::Instance() { return Runtime::Find<PhysicsWorld2D>(); }
 
-PhysicsWorld2D& PhysicsWorld2D::Get() {
-  return gInstance != nullptr ? *gInstance : Runtime::Get<PhysicsWorld2D>();
-}
+PhysicsWorld2D& PhysicsWorld2D::Get() { return Runtime::Get<PhysicsWorld2D>(); }
 
 ColliderState* PhysicsWorld2D::StateOf(const b2Fixture* fixture) {
   // Box2D 2.4 reads user data through a non-const accessor only.
@@ -300,19 +294,23 @@ void PhysicsWorld2D::FollowTransform(BodyState& state) {
 }
 
 void PhysicsWorld2D::WriteAfterStep() {
-  std::vector<std::pair<int32_t, BodyState*>> moved;
-  for (BodyState* state : bodies_) {
+  std::vector<std::pair<int64_t, BodyState*>>& moved = moved_;
+  moved.clear();
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    BodyState* state = bodies_[i];
     b2Body* b = state->body;
     if (b->GetType() != b2_dynamicBody || !b->IsEnabled()) continue;
     // A body that fell asleep in this step still moved in it. One under a parent is written
     // even asleep: its parent's body may have moved it in the transform tree.
     const int32_t depth = Depth(state->rigidbody->GetSceneObject());
     if (depth == 0 && !b->IsAwake() && !state->awake) continue;
-    moved.emplace_back(depth, state);
+    // Depth, then the body's place in the list: an order as stable as a stable sort's,
+    // without the buffer one allocates.
+    moved.emplace_back((static_cast<int64_t>(depth) << 32) | static_cast<int64_t>(i), state);
   }
   // Parents first: a child's local pose is worked out under its parent's new pose.
-  std::stable_sort(moved.begin(), moved.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::sort(moved.begin(), moved.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
   for (const auto& [depth, state] : moved) {
     WritePose(state->rigidbody->GetTransform(), FromB2(state->body->GetPosition()),
               state->body->GetAngle() * Mathf::kRad2Deg);

@@ -174,6 +174,7 @@ class PhysicsWorld2D final : public Subsystem,
   uint64_t nextColliderId_ = 0;
   uint64_t batch_ = 0;
   std::vector<BodyState*> bodies_;
+  std::vector<std::pair<int64_t, BodyState*>> moved_;  // reused by every step's write-back
   std::vector<ColliderState*> colliders_;
   std::vector<JointState*> joints_;
   std::vector<ContactEvent> events_;

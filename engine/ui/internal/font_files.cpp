@@ -28,10 +28,24 @@ bool HasFamily(FcPattern* font, std::string_view family) {
 
 }  // namespace
 
-std::optional<FontFile> FindFontFile(std::string_view family, bool bold, std::string& error) {
+// A configuration of our own rather than the library's process-wide default, which is never
+// released.
+struct FontFinder::Configuration {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  ~Configuration() {
+    if (config != nullptr) FcConfigDestroy(config);
+  }
+};
+
+FontFinder::FontFinder() = default;
+FontFinder::~FontFinder() = default;
+
+std::optional<FontFile> FontFinder::Find(std::string_view family, bool bold, std::string& error) {
   const std::string name(family);
+  if (configuration_ == nullptr) configuration_ = std::make_unique<Configuration>();
+  FcConfig* config = configuration_->config;
   Pattern wanted(FcPatternCreate(), FcPatternDestroy);
-  if (wanted == nullptr || FcInit() == FcFalse) {
+  if (wanted == nullptr || config == nullptr) {
     error = "The font configuration could not be read, so the font family \"" + name +
             "\" cannot be found.";
     return std::nullopt;
@@ -40,10 +54,10 @@ std::optional<FontFile> FindFontFile(std::string_view family, bool bold, std::st
   FcPatternAddInteger(wanted.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(wanted.get(), FC_SLANT, FC_SLANT_ROMAN);
   FcPatternAddBool(wanted.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern);
+  FcConfigSubstitute(config, wanted.get(), FcMatchPattern);
   FcDefaultSubstitute(wanted.get());
   FcResult result = FcResultNoMatch;
-  Pattern found(FcFontMatch(nullptr, wanted.get(), &result), FcPatternDestroy);
+  Pattern found(FcFontMatch(config, wanted.get(), &result), FcPatternDestroy);
   FcChar8* file = nullptr;
   if (found == nullptr || !HasFamily(found.get(), family) ||
       FcPatternGetString(found.get(), FC_FILE, 0, &file) != FcResultMatch) {

@@ -71,7 +71,7 @@ class FontLibrary final : public Subsystem {
     if (auto it = files_.find(face); it != files_.end()) return it->second;
     const FaceFamily& wanted = kFaceFamilies[static_cast<int>(face)];
     std::string error;
-    std::optional<FontFile> file = FindFontFile(wanted.family, wanted.bold, error);
+    std::optional<FontFile> file = finder_.Find(wanted.family, wanted.bold, error);
     if (!file && reported_.insert(face).second)
       Log::Error(error + " Install it (on Debian: " + wanted.package + ").");
     return files_[face] = std::move(file);
@@ -79,6 +79,7 @@ class FontLibrary final : public Subsystem {
 
   bool ready_ = false;
   bool owns_ = false;
+  FontFinder finder_;
   std::map<FontFace, std::optional<FontFile>> files_;
   std::map<std::tuple<FontFace, int, bool>, TTF_Font*> fonts_;
   std::set<FontFace> reported_;

@@ -10,6 +10,7 @@
 #include "engine/backend/headless_runner.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/scene_object.h"
+#include "engine/graphics/screen.h"
 #include "engine/ui/rect_transform.h"
 
 namespace {
@@ -136,6 +137,57 @@ TEST_F(SettingsControls, ALanguageMissingFromTheListSelectsTheFirstItem) {
   holder->SetActive(false);
   dropdown->SetValue(1);
   EXPECT_EQ(settings->Language(), Languages::ES);
+}
+
+}  // namespace
+
+namespace {
+
+using TheGame::UI::ResolutionDropdown;
+
+TEST_F(SettingsControls, TheResolutionDropdownListsSizesAndSwitchesOnlyToAnother) {
+  const auto builtIn = ResolutionDropdown::BuiltInList();
+  ASSERT_EQ(builtIn.size(), 14u);
+  EXPECT_EQ(builtIn.front().Text, "800*600");
+  EXPECT_EQ(builtIn[2].Width, 1280);
+  EXPECT_EQ(builtIn.back().Text, "2560*1440");
+  Engine::SceneObject* holder = Holder();
+  auto* dropdown = holder->AddComponent<Engine::Dropdown>();
+  auto* adapter = holder->AddComponent<ResolutionDropdown>();
+  adapter->Reset();
+  holder->SetActive(true);
+  ASSERT_EQ(dropdown->Options().size(), 14u);  // the screen's 1280x720 is in the list
+  EXPECT_EQ(dropdown->Value(), 2);
+  adapter->SetValue(2);  // the size it has: nothing to switch
+  EXPECT_EQ(Engine::Screen::Width(), 1280);
+  dropdown->SetValue(10);
+  EXPECT_EQ(Engine::Screen::Width(), 1920);
+  EXPECT_EQ(Engine::Screen::Height(), 1080);
+  EXPECT_THROW(adapter->SetValue(20), std::out_of_range);
+}
+
+TEST_F(SettingsControls, AScreenSizeOutsideTheListIsShownAsItsOwnEntryAndChangesNothing) {
+  Engine::Screen::SetResolution(1000, 700);
+  Engine::SceneObject* holder = Holder();
+  auto* dropdown = holder->AddComponent<Engine::Dropdown>();
+  dropdown->AddOptions(std::vector<std::string>{"a", "b", "c", "d"});
+  dropdown->SetValueWithoutNotify(3);
+  auto* adapter = holder->AddComponent<ResolutionDropdown>();
+  adapter->Reset();
+  holder->SetActive(true);
+  ASSERT_EQ(dropdown->Options().size(), 15u);
+  EXPECT_EQ(dropdown->Options().back().text, "1000*700");
+  EXPECT_EQ(dropdown->Value(), 14);
+  EXPECT_EQ(Engine::Screen::Width(), 1000) << "enabling never switches the screen";
+  dropdown->SetValue(14);
+  EXPECT_EQ(Engine::Screen::Height(), 700);
+}
+
+TEST_F(SettingsControls, TheDisplaysOwnSizesReplaceTheBuiltInList) {
+  Engine::Screen::SetResolutions({{2560, 1440}, {1920, 1080}});
+  const auto list = ResolutionDropdown::DisplayList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].Text, "1920*1080");
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/draw_context.h"
 #include "engine/graphics/raster.h"
+#include "engine/graphics/renderer.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/sprite_renderer.h"
 
@@ -36,6 +39,29 @@ class Walker : public Engine::Component {
   }
 };
 
+/// Asks the application to quit in its fourth frame.
+class QuitAfter : public Engine::Component {
+ public:
+  void Update() override {
+    if (++frames_ == 4) Engine::Application::Quit();
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Counts the frames in which it is drawn.
+class DrawCounter : public Engine::Renderer {
+ public:
+  static inline int draws = 0;
+  void Draw(Engine::DrawContext& /*context*/) override { ++draws; }
+};
+
 /// A scene whose camera shows 9 units over the frame's height and a red block that walks
 /// right from the left edge.
 void BootWalkingBlock() {
@@ -52,6 +78,7 @@ void BootWalkingBlock() {
   walker->GetTransform()->SetPosition({-8, 0, 0});
   walker->AddComponent<Engine::SpriteRenderer>()->SetSprite(block);
   walker->AddComponent<Walker>();
+  walker->AddComponent<DrawCounter>();
 }
 
 /// The leftmost column of red in a PNG, or -1.
@@ -105,6 +132,50 @@ TEST_F(Player, HeadlessRunsRenderTheFramesAndSaveScreenshots) {
   EXPECT_EQ(height, 90);
   EXPECT_EQ(FirstRedColumn(folder / "shots" / "frame-000004.png", width, height), 35);
   EXPECT_EQ(FirstRedColumn(folder / "end" / "last.png", width, height), 35);
+}
+
+TEST_F(Player, HeadlessRunsDrawOnlyTheFramesTheySaveUnlessAskedForAll) {
+  auto run = [this](bool renderAll, const char* shots) {
+    Engine::PlayerOptions options;
+    options.headless = true;
+    options.frames = 7;
+    options.width = 160;
+    options.height = 90;
+    options.screenshotPath = (folder / shots / "last.png").string();
+    options.shotsFolder = (folder / shots).string();
+    options.shotsEvery = 3;
+    options.renderAll = renderAll;
+    DrawCounter::draws = 0;
+    EXPECT_EQ(Engine::RunPlayer(options, BootWalkingBlock), 0);
+    return DrawCounter::draws;
+  };
+  EXPECT_EQ(run(false, "looked-at"), 3);  // frames 3 and 6, and the last one for the screenshot
+  EXPECT_EQ(run(true, "all"), 7);
+  for (const char* name : {"frame-000003.png", "frame-000006.png", "last.png"}) {
+    SCOPED_TRACE(name);
+    const std::string drawn = ReadFile(folder / "looked-at" / name);
+    EXPECT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn, ReadFile(folder / "all" / name));
+  }
+}
+
+TEST_F(Player, ARunThatQuitsStillDrawsItsLastFrameForTheScreenshot) {
+  Engine::PlayerOptions options;
+  options.headless = true;
+  options.width = 160;
+  options.height = 90;
+  options.screenshotPath = (folder / "last.png").string();
+  DrawCounter::draws = 0;
+  ASSERT_EQ(Engine::RunPlayer(options,
+                              [] {
+                                BootWalkingBlock();
+                                Engine::SceneObject::Create("Quitter")->AddComponent<QuitAfter>();
+                              }),
+            0);
+  EXPECT_EQ(DrawCounter::draws, 1);
+  int width = 0, height = 0;
+  // Quitting in the fourth frame: the block has walked four units.
+  EXPECT_EQ(FirstRedColumn(folder / "last.png", width, height), 35);
 }
 
 TEST_F(Player, AScreenshotThatCannotBeWrittenFailsTheRun) {

@@ -1,4 +1,5 @@
 #include "engine/core/application.h"
+#include "engine/core/runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST_F(Application, DeviceIdentifierIsStableForOneInstallation) {
 }
 
 TEST_F(Application, PersistentFolderFollowsTheDataHome) {
-  Engine::Application::ResetForTesting();
+  Engine::Runtime::Shutdown();  // forget the runner's folder, as a new run would
   const char* saved = std::getenv("XDG_DATA_HOME");
   const std::string restore = saved ? saved : "";
   setenv("XDG_DATA_HOME", "/data/home", 1);

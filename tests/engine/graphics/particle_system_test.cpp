@@ -1,5 +1,7 @@
 #include "engine/graphics/particle_system.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -231,6 +233,71 @@ TEST_F(ParticleSystem, GravityBendsThePathByItsModifier) {
     EXPECT_NEAR(p.position.y, 0.5f * gravity.y * modifier, 1e-4f);
     EXPECT_NEAR(p.velocity.y, gravity.y * modifier, 1e-4f);
   }
+}
+
+// Confetti: the air slows the pieces into a steady fall, the same at any frame rate.
+TEST_F(ParticleSystem, DragSettlesTheFallAtGravityOverDrag) {
+  const Engine::Vector2 gravity = Engine::Physics2D::Gravity();
+  std::optional<Vector3> first;
+  for (float delta : {0.125f, 1.0f / 60}) {
+    SCOPED_TRACE("delta " + std::to_string(delta));
+    Restart(1);
+    Settings s = Still();
+    s.main.startSpeed = 6;  // thrown up
+    s.main.gravityModifier = 1;
+    s.main.drag = 2;
+    s.main.simulationSpace = Space::World;
+    s.emission.bursts = {{0.0f, 1}};
+    Engine::ParticleSystem* system = Add(s);
+    runner->Step(static_cast<int>(std::lround(4 / delta)), delta);
+    ASSERT_EQ(system->ParticleCount(), 1);
+    const auto& p = system->Particles()[0];
+    EXPECT_NEAR(p.velocity.y, gravity.y / 2, 0.01f) << "terminal speed";
+    if (first) {
+      EXPECT_NEAR(p.position.y, first->y, 1e-3f);
+    } else {
+      first = p.position;
+    }
+  }
+}
+
+TEST_F(ParticleSystem, PiecesTakeColoursSpeedsAndSpinsAtRandom) {
+  Settings s = Still();
+  s.main.startSpeed = 10;
+  s.main.startSpeedSpread = 0.5f;
+  s.main.startColors = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  s.main.maxSpin = 360;
+  s.main.startAspect = 2;
+  s.emission.bursts = {{0.0f, 200}};
+  s.main.maxParticles = 200;
+  Engine::ParticleSystem* system = Add(s);
+  runner->Step();
+  ASSERT_EQ(system->ParticleCount(), 200);
+  int colours[3] = {0, 0, 0};
+  float slowest = 1e9f, fastest = 0;
+  bool spinsBothWays[2] = {false, false};
+  for (const auto& p : system->Particles()) {
+    for (int i = 0; i < 3; ++i)
+      if (p.color == s.main.startColors[static_cast<std::size_t>(i)]) ++colours[i];
+    const float speed = p.velocity.Magnitude();
+    slowest = std::min(slowest, speed);
+    fastest = std::max(fastest, speed);
+    EXPECT_LE(std::fabs(p.spin), 360);
+    spinsBothWays[p.spin < 0 ? 0 : 1] = true;
+    EXPECT_EQ(p.aspect, 2);
+  }
+  EXPECT_EQ(colours[0] + colours[1] + colours[2], 200) << "only the listed colours";
+  for (int c : colours) EXPECT_GT(c, 30);
+  EXPECT_GE(slowest, 5 - 1e-3f);
+  EXPECT_LE(fastest, 10 + 1e-3f);
+  EXPECT_LT(slowest, 6.0f);
+  EXPECT_GT(fastest, 9.0f);
+  EXPECT_TRUE(spinsBothWays[0] && spinsBothWays[1]);
+  const float before = system->Particles()[0].rotation;
+  const float spin = system->Particles()[0].spin;
+  runner->Step(1, 0.1f);
+  EXPECT_NEAR(std::remainder(system->Particles()[0].rotation - before - spin * 0.1f, 360.0f), 0,
+              1e-3f);
 }
 
 TEST_F(ParticleSystem, LocalParticlesFollowTheSystemWorldParticlesStayBehind) {

@@ -75,7 +75,6 @@ TEST_F(SpriteMask, TheRangeFollowsTheSortingLayersOrder) {
   EXPECT_TRUE(mask->Clips(front, -10));
   EXPECT_FALSE(mask->Clips(front, -9));
   EXPECT_FALSE(mask->Clips(0, 3));  // "Default" sorts before both
-  Engine::SortingLayer::ResetForTesting();
 }
 
 }  // namespace

@@ -23,12 +23,10 @@ constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 constexpr Color kBlue{0, 0, 1, 1};
 
-/// Fixture for `SpriteRenderer`: the 160×90 rendered scene (ten pixels per unit), with the
-/// sorting layers back to "Default" alone afterwards.
+/// Fixture for `SpriteRenderer`: the 160×90 rendered scene (ten pixels per unit); the sorting
+/// layers it defines go with the run.
 class SpriteRenderer : public test::RenderScene {
  protected:
-  void TearDown() override { Engine::SortingLayer::ResetForTesting(); }
-
   /// A point-sampled texture of one row (or column) of colours.
   static Engine::Texture2D* Strip(std::initializer_list<Color> colors, bool vertical = false) {
     const int n = static_cast<int>(colors.size());

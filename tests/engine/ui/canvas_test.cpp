@@ -141,4 +141,31 @@ TEST_F(CanvasDrawing, CanvasGroupAlphaAndSpriteTextureShowInThePicture) {
   EXPECT_NEAR(c.r, 0.0f, 0.01f);
 }
 
+TEST_F(CanvasDrawing, AFilledImageShowsTheLowerShareOfItsPicture) {
+  // A picture red in its top half and green in its bottom half, over a 40 x 40 box.
+  Engine::SceneObject* box = ui.Element("Box", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {40, 40}});
+  Engine::Texture2D texture(1, 2);
+  texture.SetFilter(Engine::FilterMode::Point);
+  texture.SetPixel(0, 0, {1, 0, 0, 1});
+  texture.SetPixel(0, 1, {0, 1, 0, 1});
+  Engine::Sprite sprite;
+  sprite.Texture = &texture;
+  auto* image = box->GetComponent<Engine::Image>();
+  image->SetSprite(&sprite);
+  image->SetFillAmount(0.5f);
+  Engine::Graphics::RenderFrame(frame);
+  // Screen rows 0..19 (frame rows 80..99) show the green half; above them nothing is drawn.
+  EXPECT_EQ(frame.GetPixel(20, 90), (Engine::Color{0, 1, 0, 1}));
+  EXPECT_EQ(frame.GetPixel(20, 70), Engine::Color::Black());
+  EXPECT_EQ(RedPixels({0, 0, 40, 40}), std::make_pair(0, 0));
+
+  image->SetFillAmount(-1);
+  EXPECT_EQ(image->FillAmount(), 0.0f);
+  image->SetFillAmount(2);
+  EXPECT_EQ(image->FillAmount(), 1.0f);
+  frame.Clear(Engine::Color::Black());
+  Engine::Graphics::RenderFrame(frame);
+  EXPECT_EQ(frame.GetPixel(20, 70), (Engine::Color{1, 0, 0, 1}));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/selectable.h"
 #include "ui_scene.h"
@@ -118,6 +119,34 @@ TEST_F(EventSystem, TouchesPressAndReleaseLikeTheMouse) {
   ui.runner.Touch(0, {400, 300}, Engine::TouchPhase::Ended);
   ui.runner.Step(2);
   EXPECT_EQ(log, (std::vector<std::string>{"enter Button", "click Button", "exit Button"}));
+}
+
+/// Asks, in the frame of every press, whether the press landed on the UI.
+class PressProbe : public Engine::Component {
+ public:
+  void Update() override {
+    if (Engine::Input::PrimaryPointerDown())
+      answers.push_back(Engine::EventSystem::Current()->PrimaryPressOverUi());
+  }
+  std::vector<bool> answers;
+};
+
+// A game that reads presses asks this so that a press on a button stays the button's.
+TEST_F(EventSystem, TellsWhetherThisFramesPressLandedOnTheUi) {
+  ui.Element("Button", test::Centered({}, {100, 100}));
+  ui.Element("Decoration", test::Centered({200, 0}, {100, 100}))
+      ->GetComponent<Engine::Image>()
+      ->SetRaycastTarget(false);
+  auto* probe = Engine::SceneObject::Create("Probe")->AddComponent<PressProbe>();
+  ui.Click({400, 300});  // on the button
+  ui.Click({600, 300});  // on a picture that takes no presses
+  ui.Click({20, 20});    // on nothing
+  ui.runner.Touch(3, {400, 300});
+  ui.runner.Step();
+  ui.runner.Touch(3, {400, 300}, Engine::TouchPhase::Ended);
+  ui.runner.Touch(4, {20, 300});
+  ui.runner.Step();
+  EXPECT_EQ(probe->answers, (std::vector<bool>{true, false, false, true, false}));
 }
 
 TEST_F(EventSystem, SelectionNotifiesTheOldAndTheNewObject) {

@@ -70,6 +70,66 @@ TEST_F(Text, DrawsInsideItsRectangleOnly) {
   EXPECT_EQ(outside, 0);
 }
 
+/// Counts the pixels of `frame` that `match`, inside and outside a rectangle given in rows
+/// and columns from the top left.
+struct PixelCount {
+  int inside = 0;
+  int outside = 0;
+};
+template <typename Match>
+PixelCount CountPixels(const Engine::PixelTarget& frame, int x0, int y0, int x1, int y1,
+                       Match match) {
+  PixelCount count;
+  for (int y = 0; y < frame.Height(); ++y)
+    for (int x = 0; x < frame.Width(); ++x)
+      if (match(frame.GetPixel(x, y)))
+        (x >= x0 && x < x1 && y >= y0 && y < y1 ? count.inside : count.outside)++;
+  return count;
+}
+
+// A text too big for its box (a small screen, a long translation) is drawn smaller, never cut.
+TEST_F(Text, ShrinksToStayWhollyInsideItsRectangle) {
+  Engine::Text* text = MakeText("Tap fast", {120, 12});
+  text->SetColor({1, 0, 0, 1});
+  text->SetWrapText(false);
+  ASSERT_GT(text->PreferredSize().y, 12) << "the line is taller than the box";
+  Engine::PixelTarget frame(200, 100);
+  Engine::Graphics::RenderFrame(frame);
+  EXPECT_TRUE(text->DrawnInside());
+  EXPECT_LT(text->DrawnScale(), 1);
+  const auto red = [](Engine::Color c) { return c.r > 0.25f && c.g < 0.5f; };
+  // The box is x 40..160, rows 44..56.
+  const PixelCount count = CountPixels(frame, 40, 44, 160, 56, red);
+  EXPECT_GT(count.inside, 20);
+  EXPECT_EQ(count.outside, 0);
+
+  text->SetText("Tap");  // fits again: drawn at its own size
+  text->GetRectTransform()->SetSizeDelta({120, 40});
+  Engine::Graphics::RenderFrame(frame);
+  EXPECT_TRUE(text->DrawnInside());
+  EXPECT_EQ(text->DrawnScale(), 1);
+}
+
+TEST_F(Text, AnOutlineRimsTheGlyphsInsideTheRectangle) {
+  Engine::Text* text = MakeText("LIFT", {120, 40});
+  text->SetColor({1, 1, 1, 1});
+  const auto blue = [](Engine::Color c) { return c.b > 0.5f && c.r < 0.3f; };
+  const auto white = [](Engine::Color c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };
+  Engine::PixelTarget plain(200, 100), rimmed(200, 100);
+  Engine::Graphics::RenderFrame(plain);
+  text->SetOutline({0, 0, 1, 1}, 2);
+  Engine::Graphics::RenderFrame(rimmed);
+  EXPECT_EQ(CountPixels(plain, 0, 0, 200, 100, blue).inside, 0);
+  const PixelCount rim = CountPixels(rimmed, 40, 30, 160, 70, blue);
+  EXPECT_GT(rim.inside, 100);
+  EXPECT_EQ(rim.outside, 0);
+  EXPECT_GT(CountPixels(rimmed, 40, 30, 160, 70, white).inside, 50) << "the glyphs stay on top";
+  text->SetOutline({0, 0, 1, 1}, 0);
+  Engine::PixelTarget off(200, 100);
+  Engine::Graphics::RenderFrame(off);
+  EXPECT_EQ(CountPixels(off, 0, 0, 200, 100, blue).inside, 0) << "a width of 0 draws no rim";
+}
+
 TEST_F(Text, MissingGlyphsNamesOnlyWhatNoFontDraws) {
   EXPECT_EQ(Engine::MissingGlyphs("Größe Ёж 举重 ¡Sí!\nÇa", Engine::TextFont::Sans, true), U"");
   EXPECT_EQ(Engine::MissingGlyphs("举重 kg", Engine::TextFont::Cjk, false), U"");

@@ -1,0 +1,29 @@
+#include "Corvane/VFX/paint_decal.h"
+
+#include "engine/core/random.h"
+#include "engine/serialization/field_visitor.h"
+
+namespace Corvane::VFX {
+
+void PaintDecal::Paint(DecalsCanvas& host, Engine::Vector3 worldPosition) const {
+  if (!DoPaint) return;
+  for (const Engine::Ref<Engine::Texture2D>& texture : Textures.SelectRandomValues()) {
+    const Engine::Vector2 scatter = Engine::Random::InsideUnitCircle();
+    host.Paint({texture,
+                {worldPosition.x + scatter.x * SpreadRadius.x,
+                 worldPosition.y + scatter.y * SpreadRadius.y}});
+  }
+}
+
+void PaintDecal::Serialize(Engine::FieldVisitor& v) {
+  Engine::Field(v, "DoPaint", DoPaint);
+  Engine::Field(v, "SpreadRadius", SpreadRadius);
+  Engine::Field(v, "Textures", Textures);
+}
+
+void PaintDecalComponent::Serialize(Engine::FieldVisitor& v) {
+  Engine::Component::Serialize(v);
+  Engine::Field(v, "Painter", Painter);
+}
+
+}  // namespace Corvane::VFX

@@ -1,0 +1,189 @@
+// The level's screens as a player sees them: nothing of a result screen before it appears, every
+// caption inside its box on any screen, and the timing bar's time in whole seconds.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Corvane/UI/menu_base2.h"
+#include "TheGame/character_progress.h"
+#include "TheGame/gameplay_manager.h"
+#include "TheGame/persistent_data_storage.h"
+#include "TheGame/roller.h"
+#include "content/game_content.h"
+#include "content/level_input.h"
+#include "content/level_scene.h"
+#include "engine/backend/headless_runner.h"
+#include "engine/core/transform.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/raster.h"
+#include "engine/graphics/screen.h"
+#include "engine/ui/rich_text_label.h"
+#include "engine/ui/text.h"
+
+namespace {
+
+using Status = TheGame::GameplayManager::GameplayStatus;
+
+class LevelUi : public ::testing::Test {
+ protected:
+  void Build(int width, int height,
+             const std::function<void(TheGame::PersistentDataStorage&)>& progress = {}) {
+    runner.reset();  // one engine run at a time
+    runner = std::make_unique<Engine::HeadlessRunner>(
+        Engine::HeadlessOptions{.render = true, .width = width, .height = height});
+    ASSERT_TRUE(Content::Load(Content::DefaultFolder()));
+    TheGame::PersistentDataStorage::Instance()->Reset();
+    if (progress) progress(*TheGame::PersistentDataStorage::Instance());
+    runner->CreateScene("Level");
+    level = Content::BuildLevelScene(*Engine::SceneManager::GetActiveScene());
+    runner->Step(2);
+  }
+
+  /// Whether the frame, drawn now, would look the same without `part`.
+  static bool DrawsNothing(Engine::SceneObject& part) {
+    Engine::PixelTarget with(Engine::Screen::Width(), Engine::Screen::Height());
+    Engine::PixelTarget without(Engine::Screen::Width(), Engine::Screen::Height());
+    Engine::Graphics::RenderFrame(with);
+    part.SetActive(false);
+    Engine::Graphics::RenderFrame(without);
+    part.SetActive(true);
+    const int pixels = with.Width() * with.Height();
+    for (int i = 0; i < pixels; ++i)
+      if (with.Pixels()[i] != without.Pixels()[i]) return false;
+    return true;
+  }
+
+  std::unique_ptr<Engine::HeadlessRunner> runner;
+  Content::LevelSceneObjects level;
+};
+
+// The victory pose, the confetti, the dropped bar and the fall show before their card.
+TEST_F(LevelUi, NoPixelOfAResultScreenShowsDuringItsStartDelay) {
+  Build(1280, 720);
+  struct Case {
+    Corvane::UI::MenuBase2* screen;
+    Status status;
+  };
+  for (const Case& c : {Case{level.ui.victoryScreen, Status::Victory},
+                        Case{level.ui.defeatScreen, Status::Defeat}}) {
+    SCOPED_TRACE(c.screen->Name());
+    level.gameplay->SetGameStatus(c.status);
+    Engine::Transform* card = c.screen->GetTransform()->Find("Card");
+    ASSERT_NE(card, nullptr);
+    const int delayFrames = static_cast<int>(c.screen->OpenStartDelay * 60);
+    for (int frame = 1; frame < delayFrames; frame += 10) {
+      runner->Step(frame == 1 ? 1 : 10);
+      ASSERT_TRUE(DrawsNothing(*card->GetSceneObject())) << "at frame " << frame;
+    }
+    runner->Step(40);
+    EXPECT_FALSE(DrawsNothing(*card->GetSceneObject())) << "the card shows once it opens";
+    EXPECT_TRUE(Content::FullyShown(*c.screen));
+    c.screen->Close(false);
+    level.gameplay->SetGameStatus(Status::WaitingForStart);
+    runner->Step();
+  }
+}
+
+struct Screen {
+  const char* name;
+  int width;
+  int height;
+};
+
+class LevelUiScreens : public LevelUi, public ::testing::WithParamInterface<Screen> {};
+
+// Every text of every screen, shown one screen after the other, stays inside its rectangle at
+// the pixel size it is drawn at: it is drawn smaller before it would be cut.
+TEST_P(LevelUiScreens, NoCaptionIsCutOff) {
+  const Screen& s = GetParam();
+  Build(s.width, s.height);
+  const auto check = [&](const char* moment) {
+    runner->Step(40);
+    int checked = 0;
+    for (Engine::SceneObject* root : Engine::SceneManager::GetActiveScene()->GetRootObjects())
+      for (Engine::TextGraphic* text : root->GetComponentsInChildren<Engine::TextGraphic>(false)) {
+        if (text->GetText().empty()) continue;
+        ++checked;
+        EXPECT_TRUE(text->DrawnInside())
+            << s.name << ", " << moment << ": \"" << text->GetText() << "\" is cut off";
+      }
+    EXPECT_GT(checked, 0) << moment;
+  };
+  check("start");
+  level.roller->StartRoller();
+  check("timing bar");
+  level.gameplay->SetIsGameplayPaused(true);
+  check("paused");
+  level.ui.quitScreen->Open();
+  check("quit question");
+  level.ui.quitScreen->Close();
+  level.gameplay->SetIsGameplayPaused(false);
+  level.roller->StopRoller();
+  level.gameplay->SetGameStatus(Status::Victory);
+  runner->Step(100);
+  check("victory");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LevelUiScreens,
+                         ::testing::Values(Screen{"small", 320, 240},
+                                           Screen{"phone_upright", 720, 1280},
+                                           Screen{"phone_on_its_side", 2340, 1080}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A win that unlocks a lifter, reaches a new place or ends the game says so on a card.
+TEST_F(LevelUi, TheCelebrationCardNamesWhatTheWinBrought) {
+  struct Case {
+    const char* name;
+    TheGame::AreaKeys area;
+    int32_t level;
+    float womanProgress;
+    const char* title;  // nullptr: no card
+  };
+  using TheGame::AreaKeys;
+  for (const Case& c : {Case{"an ordinary win", AreaKeys::Location1, 0, 0, nullptr},
+                        Case{"a new place", AreaKeys::Location1, 5, 0, "New place!"},
+                        Case{"a new lifter", AreaKeys::Location2, 5, 0.7f, "New lifter!"},
+                        Case{"the final level", AreaKeys::Location5, 7, 1, "Champion!"}}) {
+    SCOPED_TRACE(c.name);
+    Build(1280, 720, [&](TheGame::PersistentDataStorage& storage) {
+      storage.SetCurrentArea(c.area);
+      storage.SetCurrentLevel(c.level);
+      for (TheGame::CharacterProgress& entry : storage.Progression)
+        if (entry.Key == TheGame::CharacterKeys::Woman) entry.SetProgress(c.womanProgress);
+      if (c.area == AreaKeys::Location5)
+        for (TheGame::CharacterProgress& entry : storage.Progression) entry.SetProgress(1);
+    });
+    level.gameplay->SetGameStatus(Status::Victory);
+    runner->Step(150);
+    Corvane::UI::MenuBase2* card = level.ui.celebrationCard;
+    if (c.title == nullptr) {
+      EXPECT_EQ(card->CurrentState(), Corvane::UI::MenuBase2::MenuStates::Closed);
+      continue;
+    }
+    ASSERT_TRUE(Content::FullyShown(*card));
+    const auto* title = card->GetTransform()->Find("Card")->Find("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetSceneObject()->GetComponent<Engine::Text>()->GetText(), c.title);
+  }
+}
+
+TEST_F(LevelUi, TheTimingBarCountsDownInWholeSeconds) {
+  Build(640, 360);
+  level.roller->StartRoller();
+  Engine::RichTextLabel* time = nullptr;
+  for (Engine::SceneObject* root : Engine::SceneManager::GetActiveScene()->GetRootObjects())
+    for (Engine::RichTextLabel* label : root->GetComponentsInChildren<Engine::RichTextLabel>(true))
+      if (label->Name() == "Time") time = label;
+  ASSERT_NE(time, nullptr);
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < 5 * 60; ++frame) {
+    runner->Step();
+    if (seen.empty() || seen.back() != time->GetText()) seen.push_back(time->GetText());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"6", "5", "4", "3", "2", "1"}));
+}
+
+}  // namespace
