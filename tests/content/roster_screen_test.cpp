@@ -19,6 +19,7 @@
 #include "TheGame/persistent_data_storage.h"
 #include "content/game_content.h"
 #include "content/level_scene.h"
+#include "engine/serialization/save_writer.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/application.h"
 #include "engine/input/input_events.h"
@@ -165,6 +166,7 @@ TEST_F(RosterScreen, ChoosingAnUnlockedCharacterDressesTheLifterAndSaves) {
   EXPECT_EQ(Storage()->CurrentCharacter(), CharacterKeys::Blackman);
   for (const auto& skin : level.character->Skins)
     EXPECT_EQ(skin.SkinGO->ActiveSelf(), skin.Key == CharacterKeys::Blackman);
+  Engine::SaveWriter::Flush();  // the save is written off the main thread
   ASSERT_TRUE(std::filesystem::exists(saved));
   EXPECT_NE(test::ReadBytes(saved).find("\"_currentCharacter\":2"), std::string::npos);
   runner.Step();
