@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential clang cmake ninja-build pkg-config clang-format
+  build-essential clang libclang-rt-14-dev cmake ninja-build pkg-config clang-format
   libsdl2-dev libsdl2-ttf-dev libbox2d-dev nlohmann-json3-dev libstb-dev libfontconfig-dev
   fonts-dejavu-core fonts-wqy-microhei
   desktop-file-utils appstream
