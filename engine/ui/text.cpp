@@ -270,11 +270,11 @@ void TextGraphic::OnDraw(UiPainter& painter) {
   // Only the glyphs' box is drawn, mapped as the whole picture would be: texture rows run
   // down from the rectangle's top.
   const float w = static_cast<float>(width), h = static_cast<float>(height);
-  const float unitX = area.width / w, unitY = area.height / h;
-  const LayoutRect glyphs{area.x + static_cast<float>(c.glyphsX0) * unitX,
-                          area.y + (h - static_cast<float>(c.glyphsY1)) * unitY,
-                          static_cast<float>(c.glyphsX1 - c.glyphsX0) * unitX,
-                          static_cast<float>(c.glyphsY1 - c.glyphsY0) * unitY};
+  const float texelWidth = area.width / w, texelHeight = area.height / h;
+  const LayoutRect glyphs{area.x + static_cast<float>(c.glyphsX0) * texelWidth,
+                          area.y + (h - static_cast<float>(c.glyphsY1)) * texelHeight,
+                          static_cast<float>(c.glyphsX1 - c.glyphsX0) * texelWidth,
+                          static_cast<float>(c.glyphsY1 - c.glyphsY0) * texelHeight};
   painter.DrawTexture(glyphs, *c.texture, Tint(), {c.glyphsX0 / w, c.glyphsY0 / h},
                       {c.glyphsX1 / w, c.glyphsY1 / h});
 }
