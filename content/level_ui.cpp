@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "Corvane/UI/menu_base2.h"
 #include "Corvane/load_scene.h"
@@ -13,15 +13,15 @@
 #include "TheGame/UI/location_progress_view.h"
 #include "TheGame/UI/roller_view.h"
 #include "TheGame/UI/tapper_view.h"
+#include "TheGame/character_progress.h"
 #include "TheGame/game_data_library.h"
 #include "TheGame/gameplay_manager.h"
-#include "TheGame/character_progress.h"
 #include "TheGame/level_manager.h"
 #include "TheGame/persistent_data_storage.h"
 #include "TheGame/roller.h"
 #include "TheGame/tapper.h"
-#include "content/level_scene.h"
 #include "content/level_input.h"
+#include "content/level_scene.h"
 #include "content/menu_animations.h"
 #include "content/menu_backdrop.h"
 #include "content/settings_screen.h"
@@ -202,8 +202,8 @@ void BuildTimingBar(Menu& menu, TheGame::Roller& roller) {
   time->SetAlignment(Engine::TextAnchor::MiddleCenter);
   time->SetRaycastTarget(false);
   time->SetOutline(kOutline, 3);
-  Outlined(
-      Label(Element("Hint", root, {0.5f, 0.1f}, {0, 136}, {700, 56}), "roller.hint", 38, kText, true));
+  Outlined(Label(Element("Hint", root, {0.5f, 0.1f}, {0, 136}, {700, 56}), "roller.hint", 38, kText,
+                 true));
   auto* view = menu.GetSceneObject()->AddComponent<TheGame::UI::RollerView>();
   view->PlayerRoller = &roller;
   view->MarkerTransform = marker;
@@ -320,8 +320,6 @@ void NavigateOnlyOnScreens(std::vector<Menu*> screens) {
     screen->OnCloseCompleted.AddListener(update);
   }
 }
-
-
 
 /// A view component set up on an inactive object, so its first refresh sees its fields.
 template <class View, class Setup>

@@ -269,7 +269,8 @@ SettingsScreen BuildSettingsScreen(Engine::Transform* canvas) {
   }
   screen.resetButton = MakeButton("Reset Progress", card, {0.5f, 0}, {-175, 62}, {330, 72},
                                   "settings.reset", {0.95f, 0.36f, 0.32f, 1});
-  screen.backButton = MakeButton("Back", card, {0.5f, 0}, {175, 62}, {330, 72}, "settings.back", kGold);
+  screen.backButton =
+      MakeButton("Back", card, {0.5f, 0}, {175, 62}, {330, 72}, "settings.back", kGold);
   LinkColumn(card, screen.resetButton, screen.backButton);
   screen.menu->GetSceneObject()->AddComponent<SettingsSaver>();
   screen.backButton->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, screen.menu));
@@ -283,11 +284,12 @@ SettingsScreen BuildSettingsScreen(Engine::Transform* canvas) {
   Fill(Stretched("Shade", ask), kShade, true);
   Engine::RectTransform* askCard = Element("Card", ask, {0.5f, 0.5f}, {0, 0}, {620, 320});
   Fill(askCard, kPanel, true);
-  Label(Element("Question", askCard, {0.5f, 1}, {0, -90}, {580, 110}), "settings.reset_question", 44,
-        kText, true);
-  screen.confirmYes = MakeButton("Yes", askCard, {0.5f, 0}, {-140, 80}, {240, 84}, "settings.reset_yes",
-                                 {0.95f, 0.36f, 0.32f, 1});
-  screen.confirmNo = MakeButton("No", askCard, {0.5f, 0}, {140, 80}, {240, 84}, "settings.reset_no", kGold);
+  Label(Element("Question", askCard, {0.5f, 1}, {0, -90}, {580, 110}), "settings.reset_question",
+        44, kText, true);
+  screen.confirmYes = MakeButton("Yes", askCard, {0.5f, 0}, {-140, 80}, {240, 84},
+                                 "settings.reset_yes", {0.95f, 0.36f, 0.32f, 1});
+  screen.confirmNo =
+      MakeButton("No", askCard, {0.5f, 0}, {140, 80}, {240, 84}, "settings.reset_no", kGold);
   auto* reload = screen.confirmYes->GetSceneObject()->AddComponent<Corvane::LoadScene>();
   reload->SceneToLoad.SceneName = kLevelScene;
   screen.confirmYes->OnClick.AddListener([] {

@@ -69,15 +69,24 @@ std::string NewIdentifier() {
 
 std::string_view PlatformName(RuntimePlatform platform) {
   switch (platform) {
-    case RuntimePlatform::OSXEditor: return "OSXEditor";
-    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
-    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
-    case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
+    case RuntimePlatform::OSXEditor:
+      return "OSXEditor";
+    case RuntimePlatform::OSXPlayer:
+      return "OSXPlayer";
+    case RuntimePlatform::WindowsPlayer:
+      return "WindowsPlayer";
+    case RuntimePlatform::WindowsEditor:
+      return "WindowsEditor";
+    case RuntimePlatform::IPhonePlayer:
+      return "IPhonePlayer";
+    case RuntimePlatform::Android:
+      return "Android";
+    case RuntimePlatform::LinuxPlayer:
+      return "LinuxPlayer";
+    case RuntimePlatform::LinuxEditor:
+      return "LinuxEditor";
+    case RuntimePlatform::WebGLPlayer:
+      return "WebGLPlayer";
   }
   return "Unknown";
 }
@@ -95,28 +104,28 @@ SystemLanguage LanguageFromLocale(std::string_view locale) {
     return SystemLanguage::Chinese;
   }
   static const std::map<std::string_view, SystemLanguage> kByCode = {
-      {"af", SystemLanguage::Afrikaans},  {"ar", SystemLanguage::Arabic},
-      {"eu", SystemLanguage::Basque},     {"be", SystemLanguage::Belarusian},
-      {"bg", SystemLanguage::Bulgarian},  {"ca", SystemLanguage::Catalan},
-      {"cs", SystemLanguage::Czech},      {"da", SystemLanguage::Danish},
-      {"nl", SystemLanguage::Dutch},      {"en", SystemLanguage::English},
-      {"et", SystemLanguage::Estonian},   {"fo", SystemLanguage::Faroese},
-      {"fi", SystemLanguage::Finnish},    {"fr", SystemLanguage::French},
-      {"de", SystemLanguage::German},     {"el", SystemLanguage::Greek},
-      {"he", SystemLanguage::Hebrew},     {"hu", SystemLanguage::Hungarian},
-      {"is", SystemLanguage::Icelandic},  {"id", SystemLanguage::Indonesian},
-      {"it", SystemLanguage::Italian},    {"ja", SystemLanguage::Japanese},
-      {"ko", SystemLanguage::Korean},     {"lv", SystemLanguage::Latvian},
-      {"lt", SystemLanguage::Lithuanian}, {"nb", SystemLanguage::Norwegian},
-      {"nn", SystemLanguage::Norwegian},  {"no", SystemLanguage::Norwegian},
-      {"pl", SystemLanguage::Polish},     {"pt", SystemLanguage::Portuguese},
-      {"ro", SystemLanguage::Romanian},   {"ru", SystemLanguage::Russian},
+      {"af", SystemLanguage::Afrikaans},     {"ar", SystemLanguage::Arabic},
+      {"eu", SystemLanguage::Basque},        {"be", SystemLanguage::Belarusian},
+      {"bg", SystemLanguage::Bulgarian},     {"ca", SystemLanguage::Catalan},
+      {"cs", SystemLanguage::Czech},         {"da", SystemLanguage::Danish},
+      {"nl", SystemLanguage::Dutch},         {"en", SystemLanguage::English},
+      {"et", SystemLanguage::Estonian},      {"fo", SystemLanguage::Faroese},
+      {"fi", SystemLanguage::Finnish},       {"fr", SystemLanguage::French},
+      {"de", SystemLanguage::German},        {"el", SystemLanguage::Greek},
+      {"he", SystemLanguage::Hebrew},        {"hu", SystemLanguage::Hungarian},
+      {"is", SystemLanguage::Icelandic},     {"id", SystemLanguage::Indonesian},
+      {"it", SystemLanguage::Italian},       {"ja", SystemLanguage::Japanese},
+      {"ko", SystemLanguage::Korean},        {"lv", SystemLanguage::Latvian},
+      {"lt", SystemLanguage::Lithuanian},    {"nb", SystemLanguage::Norwegian},
+      {"nn", SystemLanguage::Norwegian},     {"no", SystemLanguage::Norwegian},
+      {"pl", SystemLanguage::Polish},        {"pt", SystemLanguage::Portuguese},
+      {"ro", SystemLanguage::Romanian},      {"ru", SystemLanguage::Russian},
       {"sh", SystemLanguage::SerboCroatian}, {"sr", SystemLanguage::SerboCroatian},
       {"hr", SystemLanguage::SerboCroatian}, {"sk", SystemLanguage::Slovak},
-      {"sl", SystemLanguage::Slovenian},  {"es", SystemLanguage::Spanish},
-      {"sv", SystemLanguage::Swedish},    {"th", SystemLanguage::Thai},
-      {"tr", SystemLanguage::Turkish},    {"uk", SystemLanguage::Ukrainian},
-      {"vi", SystemLanguage::Vietnamese}, {"hi", SystemLanguage::Hindi},
+      {"sl", SystemLanguage::Slovenian},     {"es", SystemLanguage::Spanish},
+      {"sv", SystemLanguage::Swedish},       {"th", SystemLanguage::Thai},
+      {"tr", SystemLanguage::Turkish},       {"uk", SystemLanguage::Ukrainian},
+      {"vi", SystemLanguage::Vietnamese},    {"hi", SystemLanguage::Hindi},
   };
   auto it = kByCode.find(code);
   return it == kByCode.end() ? SystemLanguage::Unknown : it->second;

@@ -15,7 +15,8 @@ internal::WaitAwaitable WaitForSeconds(float seconds) {
 }
 
 internal::WaitAwaitable WaitForSecondsRealtime(float seconds) {
-  return {{RoutineWait::Kind::UnscaledUntil, static_cast<double>(Time::Unscaled()) + seconds, 0, 0}};
+  return {
+      {RoutineWait::Kind::UnscaledUntil, static_cast<double>(Time::Unscaled()) + seconds, 0, 0}};
 }
 
 internal::WaitAwaitable WaitForFrames(int frames) {

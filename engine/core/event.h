@@ -32,9 +32,7 @@ class Event : public EventBase {
   using Function = std::function<void(Args...)>;
 
   Event() = default;
-  Event(const Event& other) : listeners_(other.listeners_), pending_(other.pending_) {
-    DropDead();
-  }
+  Event(const Event& other) : listeners_(other.listeners_), pending_(other.pending_) { DropDead(); }
   /// While this event is being raised, the current listeners are dropped at once and the new
   /// ones take their place when the raise ends.
   Event& operator=(const Event& other) {
@@ -91,9 +89,8 @@ class Event : public EventBase {
     MethodBytes bytes{};
     std::memcpy(bytes.data(), &method, sizeof(method));
     const Handle handle = static_cast<Object*>(target)->GetHandle();
-    return KillFirst([&](const Listener& l) {
-      return l.call && l.target == handle && l.method == bytes;
-    });
+    return KillFirst(
+        [&](const Listener& l) { return l.call && l.target == handle && l.method == bytes; });
   }
 
   void RemoveAllListeners() {

@@ -33,7 +33,8 @@ SceneObject* Instantiate(const SceneObject& original, Transform* parent,
     t->SetLocalScale({ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0,
                       ps.z != 0 ? scale.z / ps.z : 0});
   }
-  return internal::Lifecycle::Adopt(std::move(copy), SceneManager::SceneForNewObjects(), parentObject);
+  return internal::Lifecycle::Adopt(std::move(copy), SceneManager::SceneForNewObjects(),
+                                    parentObject);
 }
 
 }  // namespace Engine

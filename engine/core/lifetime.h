@@ -27,7 +27,8 @@ T* Instantiate(const T& original, Transform* parent = nullptr,
                bool instantiateInWorldSpace = false) {
   static_assert(std::is_base_of_v<Component, T>);
   const SceneObject* owner = original.GetSceneObject();
-  if (owner == nullptr) throw NullReferenceException("Instantiate: the component has no scene object");
+  if (owner == nullptr)
+    throw NullReferenceException("Instantiate: the component has no scene object");
   SceneObject* copy = Instantiate(*owner, parent, instantiateInWorldSpace);
   // Components whose destruction is pending are not copied: count only the others.
   std::size_t index = 0;

@@ -79,7 +79,9 @@ std::vector<std::string> MessagesOf(const std::vector<LogEntry>& entries, LogLev
 }
 }  // namespace
 
-std::vector<std::string> LogCapture::Errors() const { return MessagesOf(entries_, LogLevel::Error); }
+std::vector<std::string> LogCapture::Errors() const {
+  return MessagesOf(entries_, LogLevel::Error);
+}
 std::vector<std::string> LogCapture::Warnings() const {
   return MessagesOf(entries_, LogLevel::Warning);
 }

@@ -149,7 +149,9 @@ namespace Mathf {
 inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDeg2Rad = kPi / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPi;
-[[nodiscard]] inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+[[nodiscard]] inline float Clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
 [[nodiscard]] inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 [[nodiscard]] inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 [[nodiscard]] inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }

@@ -85,6 +85,8 @@ Object::~Object() { ObjectTable::Release(handle_); }
 
 void Object::Invalidate() { ObjectTable::Release(handle_); }
 
-std::string Object::ToString() const { return Name() + " (" + Demangle(typeid(*this).name()) + ")"; }
+std::string Object::ToString() const {
+  return Name() + " (" + Demangle(typeid(*this).name()) + ")";
+}
 
 }  // namespace Engine

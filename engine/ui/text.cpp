@@ -211,8 +211,8 @@ void TextGraphic::OnDraw(UiPainter& painter) {
   const std::string_view shown = DisplayText();
   if (shown.empty()) return;
 
-  const ShapeKey key{fontSize_,    fontStyle_, font_,  alignment_,    wrap_,        SupportsRichText(),
-                     lineSpacing_, GetColor(), width,  height,        scale,        outlineColor_,
+  const ShapeKey key{fontSize_,    fontStyle_, font_, alignment_, wrap_, SupportsRichText(),
+                     lineSpacing_, GetColor(), width, height,     scale, outlineColor_,
                      outlineWidth_};
   if (!cache_ || !(cache_->key == key) || cache_->text != shown) {
     if (!cache_) cache_ = std::make_unique<Cache>();

@@ -18,8 +18,8 @@ class GameplayManager : public Corvane::Singleton<GameplayManager> {};
 
 namespace {
 
-using TheGameTest::GameplayManager;
 using ::testing::HasSubstr;
+using TheGameTest::GameplayManager;
 
 /// Overrides the creation and enable hooks and keeps the registration through the base hooks.
 class MassSpawner : public Corvane::Singleton<MassSpawner> {

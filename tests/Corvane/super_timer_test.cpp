@@ -339,9 +339,8 @@ TEST_F(SuperTimer, EventsSeeTheTimerAndItsSubTimersAlreadyUpdated) {
   timer.SubTimers[0].Duration = 10.0f;
   std::vector<std::string> seen;
   auto record = [&](const char* what) {
-    seen.push_back(std::string(what) + " " +
-                   std::to_string(static_cast<int>(timer.Status())) + "/" +
-                   std::to_string(static_cast<int>(timer.SubTimers[0].Status())));
+    seen.push_back(std::string(what) + " " + std::to_string(static_cast<int>(timer.Status())) +
+                   "/" + std::to_string(static_cast<int>(timer.SubTimers[0].Status())));
   };
   timer.OnStart.AddListener([&] { record("start"); });
   timer.OnPause.AddListener([&] { record("pause"); });
@@ -440,7 +439,7 @@ TEST_F(SuperTimer, SubTimerOwnGuardDecidesWhetherAnOperationActs) {
   sub.Resume();
   ASSERT_EQ(events.resume, 1);
   parent.Pause();
-  sub.Resume();  // only the sub-timer resumes
+  sub.Resume();     // only the sub-timer resumes
   parent.Resume();  // the parent resumes; the active sub-timer is not resumed again
   EXPECT_EQ(events.resume, 2);
 }
@@ -557,7 +556,8 @@ TEST_F(SuperTimer, SerializesTheEditorFieldsOnlyInDeclarationOrder) {
   EXPECT_EQ(json,
             R"({"NeedOnStart":false,"NeedOnPause":false,"NeedOnResume":false,"NeedOnStop":false,)"
             R"("NeedOnComplete":true,"Duration":0.5,"Repeatable":true,"UnscaledTime":false,)"
-            R"("SubTimers":[)" + sub + "]}");
+            R"("SubTimers":[)" +
+                sub + "]}");
 
   Corvane::SuperTimer read;
   ASSERT_FALSE(Engine::JsonSerializer::FromJsonOverwrite(json, read).has_value());

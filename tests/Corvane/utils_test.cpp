@@ -90,8 +90,7 @@ TEST_F(Utils, FindsEveryLoadedObjectOfAClass) {
 TEST_F(Utils, FindsObjectsUnderInactiveParentsAndInTemplateTrees) {
   SceneObject* parent = scene->CreateObject("Parent");
   parent->SetActive(false);
-  auto* nested =
-      SceneObject::Create("Nested", parent->GetTransform())->AddComponent<Menu>();
+  auto* nested = SceneObject::Create("Nested", parent->GetTransform())->AddComponent<Menu>();
   auto templ = SceneObject::CreateDetached("Template");
   auto* inTemplate = templ->AddComponent<Menu>();
   auto* deepInTemplate =

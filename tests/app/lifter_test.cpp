@@ -11,8 +11,8 @@
 
 #include "support/files.h"
 
-#include "engine/core/runtime.h"
 #include "engine/core/application.h"
+#include "engine/core/runtime.h"
 
 namespace {
 

@@ -12,10 +12,11 @@ App::ParsedArguments Parse(std::vector<std::string_view> args) { return App::Par
 
 // The plain use: a headless bot run with pictures.
 TEST(LaunchOptions, ReadsEveryFlag) {
-  const auto parsed = Parse({"--headless", "--fixed-step", "--frames", "20000", "--size",
-                             "720x1280", "--data-dir", "D", "--seed", "7", "--autoplay", "mixed",
-                             "--shots", "S", "--every", "300", "--screenshot", "last.png",
-                             "--audio-out", "a.wav", "--render-all"});
+  const auto parsed = Parse({"--headless",  "--fixed-step", "--frames", "20000",       "--size",
+                             "720x1280",    "--data-dir",   "D",        "--seed",      "7",
+                             "--autoplay",  "mixed",        "--shots",  "S",           "--every",
+                             "300",         "--screenshot", "last.png", "--audio-out", "a.wav",
+                             "--render-all"});
   ASSERT_EQ(parsed.error, "");
   const App::LaunchOptions& o = parsed.options;
   EXPECT_TRUE(o.player.headless);
@@ -111,9 +112,9 @@ TEST(LaunchOptions, ReadsTheIconContentAndVersionFlags) {
 }
 
 TEST(LaunchOptions, HelpListsEveryFlag) {
-  for (const char* flag :
-       {"--headless", "--fixed-step", "--frames", "--size", "--data-dir", "--content-dir", "--seed",
-        "--autoplay", "--language", "--screenshot", "--shots", "--every", "--icon", "--version", "--help"})
+  for (const char* flag : {"--headless", "--fixed-step", "--frames", "--size", "--data-dir",
+                           "--content-dir", "--seed", "--autoplay", "--language", "--screenshot",
+                           "--shots", "--every", "--icon", "--version", "--help"})
     EXPECT_NE(std::string_view(App::kUsage).find(flag), std::string_view::npos) << flag;
 }
 

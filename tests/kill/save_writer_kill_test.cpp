@@ -18,8 +18,8 @@
 #include <random>
 #include <string>
 
-#include "engine/core/runtime.h"
 #include "engine/core/application.h"
+#include "engine/core/runtime.h"
 #include "engine/serialization/save_writer.h"
 #include "engine/serialization/text_file.h"
 

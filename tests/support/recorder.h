@@ -32,9 +32,7 @@ class Recorder : public Engine::Component {
   void OnDestroy() override { Note("OnDestroy"); }
 
  private:
-  void Note(const char* hook) {
-    journal_->Add((label_.empty() ? Name() : label_) + "." + hook);
-  }
+  void Note(const char* hook) { journal_->Add((label_.empty() ? Name() : label_) + "." + hook); }
   Journal* journal_;
   std::string label_;
 };

@@ -6,8 +6,8 @@
 
 #include "progress_views.h"
 
-#include "engine/serialization/save_writer.h"
 #include "engine/core/scene_object.h"
+#include "engine/serialization/save_writer.h"
 #include "engine/ui/rect_transform.h"
 
 namespace {

@@ -58,8 +58,10 @@ TEST_F(Application, PersistentFolderFollowsTheDataHome) {
   setenv("XDG_DATA_HOME", "/data/home", 1);
   EXPECT_EQ(Engine::Application::PersistentDataPath(),
             std::filesystem::path("/data/home/Corvane/Lifter"));
-  if (saved) setenv("XDG_DATA_HOME", restore.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  if (saved)
+    setenv("XDG_DATA_HOME", restore.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   Engine::Application::SetPersistentDataPath(runner.DataFolder());
 }
 

@@ -76,7 +76,7 @@ TEST_F(Event, ListenersChangedDuringARaiseTakeEffectSafely) {
   Engine::Subscription second;
   raised.AddListener([&] {
     order.push_back("first");
-    raised.RemoveListener(second);                        // not called this time
+    raised.RemoveListener(second);                          // not called this time
     raised.AddListener([&] { order.push_back("added"); });  // waits for the next raise
   });
   second = raised.AddListener([&] { order.push_back("second"); });

@@ -128,7 +128,8 @@ TEST_F(Transform, EulerAnglesRoundTrip) {
   for (Vector3 degrees : cases) {
     const Quaternion q = Quaternion::Euler(degrees);
     const Quaternion back = Quaternion::Euler(q.EulerAngles());
-    EXPECT_LT(Quaternion::Angle(q, back), 1e-2f) << degrees.x << "," << degrees.y << "," << degrees.z;
+    EXPECT_LT(Quaternion::Angle(q, back), 1e-2f)
+        << degrees.x << "," << degrees.y << "," << degrees.z;
   }
 }
 

@@ -21,7 +21,6 @@ using test::PositionOf;
 using test::TriggerCounter;
 using test::TriggerTally;
 
-
 /// Fixture for `Collider2D` and its shapes: one engine run with a scene (again on `Restart`),
 /// and a trigger zone with a ball that can sit in it.
 class Collider2D : public test::PhysicsFixture {

@@ -20,7 +20,6 @@ using Engine::LayerMask;
 using Engine::Vector2;
 using test::PositionOf;
 
-
 /// Fixture for `Physics2D`: one engine run with a scene (again on `Restart`).
 class Physics2D : public test::PhysicsFixture {
  protected:
