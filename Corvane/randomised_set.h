@@ -68,7 +68,8 @@ class RandomisedSet {
   }
   /// The same into `result` (cleared first), which keeps its room from call to call.
   void SelectRandomValues(std::vector<T>& result) const {
-    SelectRandomValues(result, [](float min, float max) { return Engine::Random::Range(min, max); });
+    SelectRandomValues(result,
+                       [](float min, float max) { return Engine::Random::Range(min, max); });
   }
   void SelectRandomValues(std::vector<T>& result, const Generator& random) const {
     result.clear();

@@ -13,7 +13,11 @@ RandomAudioPlayer::RandomAudioPlayer(const RandomAudioPlayer& other)
       Clips(other.Clips),
       RandomizePitch(other.RandomizePitch),
       PitchRange(other.PitchRange),
-      CachedAudioSource(other.CachedAudioSource) {}
+      CachedAudioSource(other.CachedAudioSource) {
+  // Copied when its level is built: the room of a draw and of its queue is made then.
+  _selected.reserve(Clips.Values.size());
+  _clipsToPlay.reserve(2 * Clips.Values.size());
+}
 
 void RandomAudioPlayer::Stop() {
   if (auto* source = CachedAudioSource.Get()) source->Stop();

@@ -13,5 +13,7 @@ namespace Corvane::internal {
 /// equal: ASCII, Latin-1, Greek and Cyrillic capitals become small letters; other characters
 /// and bytes that are not UTF-8 stay as they are.
 [[nodiscard]] std::string FoldCase(std::string_view text);
+/// The same into `folded` (cleared first), which keeps its room.
+void FoldCase(std::string_view text, std::string& folded);
 
 }  // namespace Corvane::internal

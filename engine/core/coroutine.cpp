@@ -1,8 +1,8 @@
 #include "engine/core/coroutine.h"
 
 #include <mutex>
-#include <utility>
 #include <new>
+#include <utility>
 
 #include "engine/core/time.h"
 

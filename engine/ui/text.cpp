@@ -196,7 +196,6 @@ std::vector<internal::TextSpan> SpansOf(std::string_view text, bool rich, Color 
   return spans;
 }
 
-
 }  // namespace
 
 float TextGraphic::WrapWidth(float pixelScale) const {

@@ -157,7 +157,7 @@ void AppendGlyphs(std::string& to, std::string_view text) {
 /// they have grown. Shaping runs on the main thread and never re-enters itself.
 struct ShapeScratch {
   std::vector<Piece> pieces;
-  std::vector<Piece> placed;  // the pieces line by line
+  std::vector<Piece> placed;            // the pieces line by line
   std::vector<std::size_t> lineStarts;  // where each line begins in `placed`
   std::string measured;
   // ParseRichText's styles and the names of the tags they opened.
