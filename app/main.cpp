@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     std::printf("lifter %s\n", App::Version());
     return 0;
   }
+  Engine::StartEngine({.companyName = "Corvane", .productName = "Lifter"});
   Engine::Application::SetVersion(App::Version());
   if (options.dataDir) Engine::Application::SetPersistentDataPath(*options.dataDir);
   // Before anything is written: a second copy on the same folder must change nothing in it.

@@ -11,7 +11,8 @@
 #include <optional>
 
 #include "engine/audio/audio.h"
-#include "engine/audio/internal/audio_system.h"
+#include "engine/audio/audio_device.h"
+#include "engine/backend/engine_classes.h"
 #include "engine/backend/sdl_audio.h"
 #include "engine/backend/sdl_input.h"
 #include "engine/backend/sdl_window.h"
@@ -99,6 +100,10 @@ class Screenshots {
   int64_t last_ = 0;
 };
 
+std::string WindowTitle(const PlayerOptions& options) {
+  return options.title.empty() ? Application::ProductName() : options.title;
+}
+
 int RunHeadless(const PlayerOptions& options, Screenshots& shots) {
   // Only the frames that are saved are drawn, unless every frame is asked for: drawing changes
   // nothing but the picture. The last frame always goes into the shots folder too.
@@ -124,7 +129,7 @@ int RunWindowed(const PlayerOptions& options, Screenshots& shots) {
     Log::Error(std::string("The window could not open: ") + SDL_GetError());
     return 1;
   }
-  std::unique_ptr<SdlWindow> window = SdlWindow::Open({.title = options.title,
+  std::unique_ptr<SdlWindow> window = SdlWindow::Open({.title = WindowTitle(options),
                                                        .width = options.width,
                                                        .height = options.height,
                                                        .fullScreen = options.fullScreen});
@@ -169,7 +174,7 @@ int RunWindowed(const PlayerOptions& options, Screenshots& shots) {
     window->Present(Graphics::LastFrame());
     shots.AfterFrame(frame + 1);
   }
-  internal::AudioSystem::Get().AttachDevice(nullptr);
+  AttachAudioDevice(nullptr);
   Screen::SetWindowed(false);
   window.reset();
   SDL_Quit();
@@ -182,9 +187,14 @@ void ShowStartupError(const PlayerOptions& options, const std::string& message) 
   Log::Error(message);
   if (options.headless || !DisplayAvailable()) return;
   // Needs no SDL_Init; it waits for the player to close it.
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, options.title.c_str(), message.c_str(),
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, WindowTitle(options).c_str(), message.c_str(),
                                nullptr) != 0)
     Log::Error(std::string("The message could not be shown in a window: ") + SDL_GetError());
+}
+
+void StartEngine(const EngineSettings& settings) {
+  Application::SetProductNames(settings.companyName, settings.productName);
+  RegisterEngineAssetClasses();
 }
 
 int RunPlayer(const PlayerOptions& options, const std::function<void()>& boot) {
@@ -194,6 +204,7 @@ int RunPlayer(const PlayerOptions& options, const std::function<void()>& boot) {
     Screen::SetResolution(options.width, options.height);
     Graphics::SetRenderingEnabled(true);
     if (!options.audioOutPath.empty()) Audio::StartCapture();
+    RegisterEngineAssetClasses();
     Application::RunStartupHooks();
     boot();
     code = options.headless ? RunHeadless(options, shots) : RunWindowed(options, shots);

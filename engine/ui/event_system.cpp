@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Engine {

@@ -3,8 +3,8 @@
 /// code. Its fill stretches from the start to the value and its handle sits at the value.
 
 #include "engine/core/event.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/object.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/selectable.h"
 
 namespace Engine {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/field_visitor.h"
 #include "engine/graphics/texture2d.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/internal/text_shaper.h"
 
 namespace Engine {
