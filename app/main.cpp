@@ -18,7 +18,6 @@
 #include "engine/backend/player.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
 
 int main(int argc, char** argv) {
@@ -64,7 +63,6 @@ int main(int argc, char** argv) {
   Content::RegisterLevelScene({.autoplay = options.autoplay, .seed = options.seed.value_or(1)});
   Content::RegisterIconScene();
   return Engine::RunPlayer(player, [&options] {
-    if (options.seed) Engine::Random::InitState(*options.seed);
     Engine::SceneManager::LoadScene(options.icon ? Content::kIconScene : Content::kLevelScene);
   });
 }

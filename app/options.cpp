@@ -23,6 +23,9 @@ const char* const kUsage =
     "  --render-all             draw every headless frame, not only those written as PNGs\n"
     "  --audio-out FILE.wav     write the run's sound to a WAV file (mixed in memory, no "
     "device)\n"
+    "  --record FILE            write the run's input, frame times and window events to FILE\n"
+    "  --replay FILE            play a recorded run instead of the devices (its seed, size,\n"
+    "                           frame times and input); the run ends after its last frame\n"
     "  --content-dir DIR        read the game's content from DIR instead of the folder\n"
     "                           installed with it (../share/lifter beside bin/)\n"
     "  --icon                   show the game's icon instead of the game (with --headless\n"
@@ -126,6 +129,14 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       if (!hasValue) return fail("--audio-out needs a file name");
       o.player.audioOutPath = std::string(value);
       ++i;
+    } else if (arg == "--record") {
+      if (!hasValue) return fail("--record needs a file name");
+      o.player.recordPath = std::string(value);
+      ++i;
+    } else if (arg == "--replay") {
+      if (!hasValue) return fail("--replay needs a recorded file");
+      o.player.replayPath = std::string(value);
+      ++i;
     } else if (arg == "--shots") {
       if (!hasValue) return fail("--shots needs a folder");
       o.player.shotsFolder = std::string(value);
@@ -140,6 +151,20 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     }
   }
   if (!o.player.shotsFolder.empty() && !everyGiven) o.player.shotsEvery = 60;
+  o.player.seed = o.seed;
+  if (!o.player.replayPath.empty()) {
+    // The recording holds them, and a bot would press keys of its own.
+    const char* clash = !o.player.recordPath.empty()               ? "--record"
+                        : o.seed                                   ? "--seed"
+                        : o.sizeGiven                              ? "--size"
+                        : o.autoplay != Content::AutoplayMode::Off ? "--autoplay"
+                                                                   : nullptr;
+    if (clash != nullptr) {
+      parsed.error =
+          std::string("--replay plays the recorded seed, size and input; leave out ") + clash;
+      return parsed;
+    }
+  }
   if (everyGiven && o.player.shotsFolder.empty()) {
     parsed.error = "--every needs --shots DIR";
   }

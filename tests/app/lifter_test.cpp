@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -112,6 +113,56 @@ TEST_F(Lifter, AWindowWithoutADisplaySaysSoAndFails) {
 TEST_F(Lifter, APictureThatCannotBeWrittenFailsTheRun) {
   EXPECT_NE(Run("--headless --frames 5 --screenshot /dev/full" + InData()), 0);
   EXPECT_NE(errors.find("/dev/full"), std::string::npos) << errors;
+}
+
+// A bot's run, recorded, then replayed without the bot: the replay alone must win the same
+// levels and end on the same picture.
+TEST_F(Lifter, AReplayReachesTheRecordedProgressAndLastPicture) {
+  const fs::path recording = scratch / "r.txt";
+  ASSERT_EQ(Run("--headless --autoplay win --frames 1500 --size 720x1280 --record '" +
+                recording.string() + "' --screenshot '" + (scratch / "recorded.png").string() +
+                "'" + InData()),
+            0)
+      << errors;
+  const std::string progress = test::ReadBytes(data / "perstData.txt");
+  ASSERT_NE(progress.find("\"_currentLevel\":"), std::string::npos) << progress;
+  EXPECT_EQ(progress.find("\"_currentLevel\":0,"), std::string::npos)
+      << "the bot won a level: " << progress;
+
+  data = scratch / "replayed";
+  ASSERT_EQ(Run("--headless --replay '" + recording.string() + "' --screenshot '" +
+                (scratch / "replayed.png").string() + "'" + InData()),
+            0)
+      << errors;
+  EXPECT_EQ(test::ReadBytes(data / "perstData.txt"), progress);
+  const std::string picture = test::ReadBytes(scratch / "recorded.png");
+  ASSERT_FALSE(picture.empty());
+  EXPECT_TRUE(test::ReadBytes(scratch / "replayed.png") == picture)
+      << "the replay's last picture differs";
+}
+
+// A damaged recording stops the run before the game starts, naming the line, and the player's
+// progress is kept as it was.
+TEST_F(Lifter, ADamagedRecordingFailsNamingItsLineAndKeepsTheProgress) {
+  const fs::path recording = scratch / "r.txt";
+  ASSERT_EQ(Run("--headless --autoplay win --frames 900 --record '" + recording.string() + "'" +
+                InData()),
+            0)
+      << errors;
+  const auto before = Snapshot(data);
+  std::string text = test::ReadBytes(recording);
+  const std::size_t frames = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  text.resize(text.rfind("end "));  // cut short
+  ASSERT_TRUE(test::WriteBytes(recording, text));
+
+  EXPECT_EQ(Run("--headless --replay '" + recording.string() + "'" + InData()), 1);
+  EXPECT_NE(errors.find(recording.string() + " line " + std::to_string(frames - 1) +
+                        ": the file ends here without its closing \"end\" line"),
+            std::string::npos)
+      << errors;
+  const auto after = Snapshot(data);
+  for (const char* name : {"perstData.txt", "settings.txt"})
+    EXPECT_EQ(after.at(name), before.at(name)) << name;
 }
 
 }  // namespace
