@@ -1,5 +1,7 @@
 #include "content/level_scene.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -353,9 +355,12 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& scene, const LevelSceneOptions&
 void RegisterLevelScene(LevelSceneOptions options,
                         std::function<void(const LevelSceneObjects&)> built) {
   Engine::SceneManager::RegisterScene(
-      kLevelScene, [options, built = std::move(built), attempt = 0u](Engine::Scene& scene) mutable {
+      // The scene manager builds from a copy of the builder, so the count of attempts is shared
+      // by the copies: each attempt of a run plays on a seed of its own.
+      kLevelScene, [options, built = std::move(built),
+                    attempt = std::make_shared<uint32_t>(0)](Engine::Scene& scene) {
         LevelSceneOptions thisAttempt = options;
-        thisAttempt.seed += attempt++;
+        thisAttempt.seed += (*attempt)++;
         const LevelSceneObjects objects = BuildLevelScene(scene, thisAttempt);
         if (built) built(objects);
       });

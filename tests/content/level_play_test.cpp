@@ -345,6 +345,29 @@ TEST_P(LevelBot, PlaysToItsOutcomeAndPressesOn) {
   EXPECT_EQ(level.gameplay->GameStatus(), Status::WaitingForStart);
 }
 
+// A mixed run wins some attempts and loses others: each attempt draws from a seed of its own.
+TEST_F(LevelPlay, AMixedBotBothWinsAndLosesOverARun) {
+  Content::RegisterLevelScene({.autoplay = Content::AutoplayMode::Mixed, .seed = 2},
+                              [this](const Content::LevelSceneObjects& built) {
+                                level = built;
+                                ++builds;
+                              });
+  Engine::SceneManager::LoadSceneNow(Content::kLevelScene);
+  int victories = 0;
+  int defeats = 0;
+  for (int attempt = 0; attempt < 6 && (victories == 0 || defeats == 0); ++attempt) {
+    ASSERT_TRUE(StepUntil([&] {
+      const Status status = level.gameplay->GameStatus();
+      return status == Status::Victory || status == Status::Defeat;
+    }));
+    ++(level.gameplay->GameStatus() == Status::Victory ? victories : defeats);
+    const int before = builds;
+    ASSERT_TRUE(StepUntil([&] { return builds > before; }, 600)) << "pressed Next or Retry";
+  }
+  EXPECT_GT(victories, 0);
+  EXPECT_GT(defeats, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, LevelBot,
                          ::testing::Values(BotCase{Content::AutoplayMode::Win, Status::Victory, 1},
                                            BotCase{Content::AutoplayMode::Lose, Status::Defeat,
