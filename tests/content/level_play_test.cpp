@@ -20,6 +20,7 @@
 #include "content/level_scene.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/application.h"
+#include "engine/serialization/save_writer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -80,6 +81,7 @@ class LevelPlay : public ::testing::Test {
   }
 
   [[nodiscard]] static std::string SavedProgress() {
+    Engine::SaveWriter::Flush();  // saves are written off the main thread
     return test::ReadBytes(Engine::Application::PersistentDataPath() / "perstData.txt");
   }
 

@@ -17,6 +17,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/graphics/graphics.h"
+#include "engine/serialization/save_writer.h"
 #include "support/files.h"
 
 namespace {
@@ -60,6 +61,7 @@ RunRecord Play(const RunSetup& setup) {
     const uint32_t* pixels = picture.Pixels();
     record.pictures.emplace_back(pixels, pixels + picture.Width() * picture.Height());
   }
+  Engine::SaveWriter::Flush();  // saves are written off the main thread
   record.progress = test::ReadBytes(runner.DataFolder() / "perstData.txt");
   const std::string folder = runner.DataFolder().string();
   for (const Engine::LogEntry& entry : runner.Log().Entries()) {

@@ -26,6 +26,7 @@
 #include "engine/graphics/camera.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/screen.h"
+#include "engine/serialization/save_writer.h"
 #include "engine/serialization/text_file.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
@@ -84,6 +85,7 @@ class SettingsScreen : public ::testing::Test {
     return StepUntil([&] { return Selected() == Control("Volume", "Slider"); });
   }
   [[nodiscard]] std::optional<std::string> SettingsFile() const {
+    Engine::SaveWriter::Flush();  // saves are written off the main thread
     std::string error;
     return Engine::ReadAllText(settings->FileFullPath(), error);
   }
