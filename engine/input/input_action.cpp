@@ -8,6 +8,7 @@
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "engine/input/internal/input_system.h"
 #include "engine/serialization/field_visitor.h"
 
@@ -235,13 +236,18 @@ struct InputAction::Reading {
   float magnitude = 0;
   const std::string* control = nullptr;
   InputDeviceKind device = InputDeviceKind::None;
+  /// A key or finger of a single-control binding went down in this frame.
+  bool pressed = false;
+  const std::string* pressedControl = nullptr;
+  InputDeviceKind pressedDevice = InputDeviceKind::None;
 };
 
 namespace {
 
 struct PartReading {
-  float value = 0;  // a key's 0 or 1, an axis' signed value
-  Vector2 vector;   // sticks only
+  float value = 0;       // a key's 0 or 1, an axis' signed value
+  Vector2 vector;        // sticks only
+  bool pressed = false;  // went down in this frame
 };
 
 PartReading ReadControl(const InputControl& c, float deadZone) {
@@ -254,11 +260,13 @@ PartReading ReadControl(const InputControl& c, float deadZone) {
       const int slot = internal::SlotOf(static_cast<KeyCode>(c.index));
       // A key tapped within one frame still counts in that frame.
       if (slot >= 0 && (input->Held(slot) || input->Down(slot))) r.value = 1;
+      r.pressed = slot >= 0 && input->Down(slot);
       break;
     }
     case Kind::Touch:
       for (const Touch& t : input->Touches()) {
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) r.value = 1;
+        if (t.phase == TouchPhase::Began) r.pressed = true;
       }
       break;
     case Kind::ControllerAxis:
@@ -386,6 +394,11 @@ InputAction::Reading InputAction::Read() const {
       r.value = p.value;
       r.control = &b.path;
       r.device = parts[0]->device;
+      if (p.pressed && !best.pressed) {
+        best.pressed = true;
+        best.pressedControl = &b.path;
+        best.pressedDevice = parts[0]->device;
+      }
     } else if (b.composite == "Axis") {
       const float negative = std::fabs(part(0).value), positive = std::fabs(part(1).value);
       float strongest = 0;
@@ -408,7 +421,15 @@ InputAction::Reading InputAction::Read() const {
       continue;
     }
     r.magnitude = type_ == InputActionType::Vector2 ? r.vector.Magnitude() : std::fabs(r.value);
-    if (r.magnitude > best.magnitude) best = r;
+    if (r.magnitude > best.magnitude) {
+      const bool pressed = best.pressed;
+      const std::string* pressedControl = best.pressedControl;
+      const InputDeviceKind pressedDevice = best.pressedDevice;
+      best = r;
+      best.pressed = pressed;
+      best.pressedControl = pressedControl;
+      best.pressedDevice = pressedDevice;
+    }
   }
   if (type_ == InputActionType::Button) best.value = best.magnitude >= 0.5f ? 1.0f : 0.0f;
   if (type_ == InputActionType::Vector2) best.value = best.vector.Magnitude();
@@ -438,9 +459,13 @@ void InputAction::Raise(PhaseEvent& event, InputActionPhase phase, const Reading
 void InputAction::Update() {
   const Reading r = Read();
   const bool actuated = type_ == InputActionType::Button ? r.magnitude >= 0.5f : r.magnitude > 0.0f;
+  // A button performs again when another of its keys or fingers goes down while one is held
+  // (two thumbs tapping in turn), but not for the press of the frame that enabled its map.
+  const bool freshPress =
+      type_ == InputActionType::Button && r.pressed && Time::FrameCount() != enabledFrame_;
   if (blocked_) {
-    blocked_ = actuated;
-    return;
+    blocked_ = actuated && !freshPress;
+    if (blocked_ || !actuated) return;
   }
   // A callback may disable the map; the phases after it are then not raised.
   auto stillOn = [&] { return map_ == nullptr || map_->Enabled(); };
@@ -454,6 +479,11 @@ void InputAction::Update() {
       if (stillOn()) Raise(performed, InputActionPhase::Performed, r);
     } else if (changed && type_ != InputActionType::Button) {
       Raise(performed, InputActionPhase::Performed, r);
+    } else if (freshPress) {
+      Reading again = r;
+      again.control = r.pressedControl;
+      again.device = r.pressedDevice;
+      Raise(performed, InputActionPhase::Performed, again);
     }
   } else if (actuated_) {
     actuated_ = false;
@@ -466,6 +496,7 @@ void InputAction::Update() {
 
 void InputAction::OnEnabled() {
   phase_ = InputActionPhase::Waiting;
+  enabledFrame_ = Time::FrameCount();
   const Reading r = Read();
   blocked_ = type_ == InputActionType::Button ? r.magnitude >= 0.5f : r.magnitude > 0.0f;
   actuated_ = false;

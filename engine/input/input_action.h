@@ -55,9 +55,10 @@ struct InputControl {
 };
 
 /// What an action reads and how its phases run.
-/// `Button`: started and performed when a control is pressed (past half way), canceled when it
-/// is let go. `Axis` and `Vector2`: started and performed when the value leaves 0, performed on
-/// every change, canceled when it is back at 0.
+/// `Button`: started and performed when a control is pressed (past half way), performed again
+/// when another of its keys or fingers goes down meanwhile, canceled when all are let go. `Axis`
+/// and `Vector2`: started and performed when the value leaves 0, performed on every change,
+/// canceled when it is back at 0.
 enum class InputActionType : int32_t { Button = 0, Axis = 1, Vector2 = 2 };
 
 enum class InputActionPhase : int32_t { Disabled = 0, Waiting, Started, Performed, Canceled };
@@ -151,6 +152,7 @@ class InputAction {
   bool actuated_ = false;
   // A control held when the map was enabled counts only once it is let go and used again.
   bool blocked_ = false;
+  int64_t enabledFrame_ = -1;
 };
 
 class InputActionMap {

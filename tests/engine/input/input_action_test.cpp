@@ -91,6 +91,28 @@ TEST_F(InputActionMap, AHeldKeyStartsAndPerformsOnPressAndCancelsOnRelease) {
   EXPECT_EQ(lift.Phase(), P::Waiting);
 }
 
+TEST_F(InputActionMap, AnotherKeyOrFingerGoingDownWhileOneIsHeldPerformsAgain) {
+  // Two thumbs tapping in turn: each landing is a press, though the action never lets go.
+  ActionMap map("Gameplay");
+  InputAction& lift = map.AddAction("Lift", InputActionType::Button);
+  lift.AddBinding("Keyboard/Space").AddBinding("Touch/Press").AddBinding("Controller/A");
+  Watch(lift);
+  map.Enable();
+  runner.Touch(1, {10, 10}, Engine::TouchPhase::Began);
+  EXPECT_EQ(StepPhases(), (Phases{P::Started, P::Performed}));
+  runner.Touch(2, {90, 10}, Engine::TouchPhase::Began);
+  EXPECT_EQ(StepPhases(), Phases{P::Performed});
+  runner.Touch(1, {10, 10}, Engine::TouchPhase::Ended);
+  EXPECT_EQ(StepPhases(), Phases{});
+  runner.Press(KeyCode::Space);
+  EXPECT_EQ(StepPhases(), Phases{P::Performed});
+  EXPECT_EQ(calls[0].control, "Keyboard/Space");
+  EXPECT_EQ(calls[0].device, InputDeviceKind::Keyboard);
+  runner.Touch(2, {90, 10}, Engine::TouchPhase::Ended);
+  runner.Release(KeyCode::Space);
+  EXPECT_EQ(StepPhases(), Phases{P::Canceled});
+}
+
 TEST_F(InputActionMap, AKeyTappedWithinOneFrameStillActsInThatFrame) {
   ActionMap map("Gameplay");
   InputAction& lift = map.AddAction("Lift", InputActionType::Button);
