@@ -23,15 +23,23 @@ const char* const kUsage =
     "  --render-all             draw every headless frame, not only those written as PNGs\n"
     "  --audio-out FILE.wav     write the run's sound to a WAV file (mixed in memory, no "
     "device)\n"
+    "  --record FILE            write the run's input, frame times and window events to FILE\n"
+    "  --replay FILE            play a recorded run instead of the devices (its seed, size,\n"
+    "                           frame times and input); the run ends after its last frame\n"
     "  --content-dir DIR        read the game's content from DIR instead of the folder\n"
     "                           installed with it (../share/lifter beside bin/)\n"
     "  --icon                   show the game's icon instead of the game (with --headless\n"
     "                           --size NxN --screenshot FILE: render it as a picture)\n"
+    "  --no-analytics           keep no record of the run in analytics.jsonl in the data folder\n"
+    "  --stats [--json]         print the attempts, wins, win rate, median lift time and where\n"
+    "                           lifts fail, per location and level, from the data folder's\n"
+    "                           analytics, and exit; --json prints them as JSON\n"
     "  --version                print the version and exit\n"
     "  --help                   show this help\n"
     "\n"
     "The run's log is also written to lifter.log in the data folder (the run before it is kept\n"
-    "as lifter.log.1), by default $XDG_DATA_HOME/Corvane/Lifter.\n";
+    "as lifter.log.1), by default $XDG_DATA_HOME/Corvane/Lifter; with --autoplay it lists every\n"
+    "attempt and its outcome.\n";
 
 namespace {
 
@@ -97,6 +105,12 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       ++i;
     } else if (arg == "--icon") {
       o.icon = true;
+    } else if (arg == "--no-analytics") {
+      o.noAnalytics = true;
+    } else if (arg == "--stats") {
+      o.stats = true;
+    } else if (arg == "--json") {
+      o.statsJson = true;
     } else if (arg == "--version") {
       o.version = true;
     } else if (arg == "--seed") {
@@ -126,6 +140,14 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       if (!hasValue) return fail("--audio-out needs a file name");
       o.player.audioOutPath = std::string(value);
       ++i;
+    } else if (arg == "--record") {
+      if (!hasValue) return fail("--record needs a file name");
+      o.player.recordPath = std::string(value);
+      ++i;
+    } else if (arg == "--replay") {
+      if (!hasValue) return fail("--replay needs a recorded file");
+      o.player.replayPath = std::string(value);
+      ++i;
     } else if (arg == "--shots") {
       if (!hasValue) return fail("--shots needs a folder");
       o.player.shotsFolder = std::string(value);
@@ -140,7 +162,23 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     }
   }
   if (!o.player.shotsFolder.empty() && !everyGiven) o.player.shotsEvery = 60;
-  if (everyGiven && o.player.shotsFolder.empty()) {
+  o.player.seed = o.seed;
+  if (!o.player.replayPath.empty()) {
+    // The recording holds them, and a bot would press keys of its own.
+    const char* clash = !o.player.recordPath.empty()               ? "--record"
+                        : o.seed                                   ? "--seed"
+                        : o.sizeGiven                              ? "--size"
+                        : o.autoplay != Content::AutoplayMode::Off ? "--autoplay"
+                                                                   : nullptr;
+    if (clash != nullptr) {
+      parsed.error =
+          std::string("--replay plays the recorded seed, size and input; leave out ") + clash;
+      return parsed;
+    }
+  }
+  if (o.statsJson && !o.stats) {
+    parsed.error = "--json needs --stats";
+  } else if (everyGiven && o.player.shotsFolder.empty()) {
     parsed.error = "--every needs --shots DIR";
   }
   return parsed;

@@ -1,8 +1,10 @@
 #include "content/level_scene.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "Analytics/analytics_initializer.h"
 #include "Corvane/Inputs/controller_watcher.h"
 #include "Corvane/UI/menu_base2.h"
 #include "TheGame/animation_events_receiver.h"
@@ -20,6 +22,7 @@
 #include "TheGame/tapper.h"
 #include "content/characters.h"
 #include "content/difficulty_curve.h"
+#include "content/game_analytics.h"
 #include "content/level_audio.h"
 #include "content/level_controls.h"
 #include "content/level_visuals.h"
@@ -328,6 +331,12 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
 
   WireTheRoad(
       {gameplay, character, receiver, ik, attach, roller, tapper, levels, spot->GetTransform()});
+  Engine::SceneObject* analytics = Engine::SceneObject::Create("Analytics");
+  analytics->AddComponent<AnalyticsInitializer>();
+  auto* record = analytics->AddComponent<LevelAnalytics>();
+  record->Gameplay = gameplay;
+  record->TimingBar = roller;
+  record->TappingBar = tapper;
   out.ui = BuildLevelUi(out);
   BuildLevelAudio(out, *receiver);
   return out;
@@ -354,9 +363,11 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& scene, const LevelSceneOptions&
 void RegisterLevelScene(LevelSceneOptions options,
                         std::function<void(const LevelSceneObjects&)> built) {
   Engine::SceneManager::RegisterScene(
-      kLevelScene, [options, built = std::move(built), attempt = 0u](Engine::Scene& scene) mutable {
+      // The scene manager may copy the builder per load: the count of attempts is shared.
+      kLevelScene, [options, built = std::move(built),
+                    attempts = std::make_shared<uint32_t>(0)](Engine::Scene& scene) {
         LevelSceneOptions thisAttempt = options;
-        thisAttempt.seed += attempt++;
+        thisAttempt.seed += (*attempts)++;
         const LevelSceneObjects objects = BuildLevelScene(scene, thisAttempt);
         if (built) built(objects);
       });

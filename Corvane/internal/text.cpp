@@ -98,3 +98,32 @@ std::string FoldCase(std::string_view text) {
 }
 
 }  // namespace Corvane::internal
+
+namespace Corvane::internal {
+
+std::vector<uint32_t> Utf16UnitEnds(std::string_view text) {
+  std::vector<uint32_t> ends;
+  ends.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
+    for (std::size_t k = 1; k < length; ++k) {
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        length = 0;
+        break;
+      }
+    }
+    if (length == 0) length = 1;  // a stray byte: one unit of its own
+    if (length == 4) ends.push_back(static_cast<uint32_t>(i));
+    i += length;
+    ends.push_back(static_cast<uint32_t>(i));
+  }
+  return ends;
+}
+
+}  // namespace Corvane::internal

@@ -514,22 +514,40 @@ void AnimatorPlayback::Notify(int32_t li, const StateSlot& slot, BehaviourHook h
   auto& behaviours = layer.states[static_cast<std::size_t>(slot.state)].behaviours;
   if (behaviours.empty()) return;
   const AnimatorStateInfo info = Info(layer, slot);
+  const AnimatorControllerHandle controller{animator.Controller()};
   for (auto& b : behaviours) {
-    GuardedCall(&animator, [&] { ((*b).*hook)(&animator, info, li); });
+    StateMachineBehaviour& behaviour = *b;
+    // The short form, then the long form; a short form that swapped the controller ends it.
+    GuardedCall(&animator, [&] {
+      switch (hook) {
+        case BehaviourHook::Enter:
+          behaviour.OnStateEnter(&animator, info, li);
+          if (compiled) behaviour.OnStateEnter(&animator, info, li, controller);
+          break;
+        case BehaviourHook::Update:
+          behaviour.OnStateUpdate(&animator, info, li);
+          if (compiled) behaviour.OnStateUpdate(&animator, info, li, controller);
+          break;
+        case BehaviourHook::Exit:
+          behaviour.OnStateExit(&animator, info, li);
+          if (compiled) behaviour.OnStateExit(&animator, info, li, controller);
+          break;
+      }
+    });
     if (!compiled) return;  // a hook swapped the controller
   }
 }
 
 void AnimatorPlayback::Enter(int32_t li, const StateSlot& slot) {
-  Notify(li, slot, &StateMachineBehaviour::OnStateEnter);
+  Notify(li, slot, BehaviourHook::Enter);
 }
 
 void AnimatorPlayback::Exit(int32_t li, const StateSlot& slot) {
-  Notify(li, slot, &StateMachineBehaviour::OnStateExit);
+  Notify(li, slot, BehaviourHook::Exit);
 }
 
 void AnimatorPlayback::UpdateBehaviours(int32_t li, const StateSlot& slot) {
-  Notify(li, slot, &StateMachineBehaviour::OnStateUpdate);
+  Notify(li, slot, BehaviourHook::Update);
 }
 
 // ---------------------------------------------------------------- motions

@@ -9,6 +9,13 @@
 namespace Engine {
 
 class Animator;
+class AnimatorController;
+
+/// The controller an animator plays, as its behaviours' long-form notifications are told of it.
+struct AnimatorControllerHandle {
+  /// Empty when the animator plays no controller.
+  const AnimatorController* controller = nullptr;
+};
 
 /// A snapshot of a state an animator layer is playing.
 struct AnimatorStateInfo {
@@ -35,7 +42,8 @@ struct AnimatorStateInfo {
 ///
 /// Order: a state is entered when a transition to it starts (or the layer starts in it), updated
 /// every frame it plays (both states while a transition runs), and exited when the transition
-/// away from it ends.
+/// away from it ends. Each notification calls the short form, then the long form that is also
+/// given the controller, on the same behaviour before the next one.
 class StateMachineBehaviour {
  public:
   StateMachineBehaviour() = default;
@@ -49,6 +57,12 @@ class StateMachineBehaviour {
                              int /*layerIndex*/) {}
   virtual void OnStateExit(Animator* /*animator*/, const AnimatorStateInfo& /*state*/,
                            int /*layerIndex*/) {}
+  virtual void OnStateEnter(Animator* /*animator*/, const AnimatorStateInfo& /*state*/,
+                            int /*layerIndex*/, AnimatorControllerHandle /*controller*/) {}
+  virtual void OnStateUpdate(Animator* /*animator*/, const AnimatorStateInfo& /*state*/,
+                             int /*layerIndex*/, AnimatorControllerHandle /*controller*/) {}
+  virtual void OnStateExit(Animator* /*animator*/, const AnimatorStateInfo& /*state*/,
+                           int /*layerIndex*/, AnimatorControllerHandle /*controller*/) {}
 
   /// A copy of this behaviour, of its own class (nullptr unless added with `AddBehaviour`).
   [[nodiscard]] std::unique_ptr<StateMachineBehaviour> Clone() const {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -33,6 +34,14 @@ struct PlayerOptions {
   /// Where to write the run's sound as a WAV file when it ends; empty for none. The sound is
   /// then mixed into memory frame by frame (no device), so a seeded run repeats it exactly.
   std::string audioOutPath;
+  /// Seeds the shared random numbers before `boot`; unset keeps the generator's own start.
+  std::optional<uint32_t> seed;
+  /// Writes the run's input, frame deltas, seed, screen and window events to this file
+  /// (`InputRecording`); a recording without a seed is seeded with 1.
+  std::string recordPath;
+  /// Plays this recording instead of the devices: its seed, screen, deltas, window events and
+  /// input. The run ends after its last frame (or `frames`, when that comes first).
+  std::string replayPath;
 };
 
 /// Runs the start-up hooks, then `boot` (which loads the first scene), then the frame loop,

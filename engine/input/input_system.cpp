@@ -70,6 +70,13 @@ void InputSystem::Run(FramePhase) {
   std::erase_if(touches_, [](const Touch& t) { return IsOver(t.phase); });
   for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
 
+  if (replaying_) {
+    // The devices (and anything else feeding them) are not heard: the recording stands in.
+    queue_.clear();
+    std::swap(queue_, played_);
+  } else if (recordSink_) {
+    for (const DeviceEvent& event : queue_) recordSink_(FormatDeviceEvent(event));
+  }
   batch_.clear();
   std::swap(batch_, carried_);  // events held back last frame go first
   batch_.insert(batch_.end(), std::make_move_iterator(queue_.begin()),
@@ -91,6 +98,12 @@ void InputSystem::Run(FramePhase) {
   }
   batch_.clear();
   RefreshAxes(Time::UnscaledDelta());
+}
+
+void InputSystem::SetTape(std::function<void(std::string_view)> sink, bool replay) {
+  recordSink_ = std::move(sink);
+  replaying_ = replay;
+  played_.clear();
 }
 
 void InputSystem::Apply(const DeviceEvent& e) {

@@ -1,6 +1,9 @@
 #include "app/options.h"
 
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,11 +15,11 @@ App::ParsedArguments Parse(std::vector<std::string_view> args) { return App::Par
 
 // The plain use: a headless bot run with pictures.
 TEST(LaunchOptions, ReadsEveryFlag) {
-  const auto parsed = Parse({"--headless",  "--fixed-step", "--frames", "20000",       "--size",
-                             "720x1280",    "--data-dir",   "D",        "--seed",      "7",
-                             "--autoplay",  "mixed",        "--shots",  "S",           "--every",
-                             "300",         "--screenshot", "last.png", "--audio-out", "a.wav",
-                             "--render-all"});
+  const auto parsed = Parse({"--headless",   "--fixed-step", "--frames", "20000",       "--size",
+                             "720x1280",     "--data-dir",   "D",        "--seed",      "7",
+                             "--autoplay",   "mixed",        "--shots",  "S",           "--every",
+                             "300",          "--screenshot", "last.png", "--audio-out", "a.wav",
+                             "--render-all", "--record",     "r.txt"});
   ASSERT_EQ(parsed.error, "");
   const App::LaunchOptions& o = parsed.options;
   EXPECT_TRUE(o.player.headless);
@@ -32,6 +35,18 @@ TEST(LaunchOptions, ReadsEveryFlag) {
   EXPECT_EQ(o.player.screenshotPath, "last.png");
   EXPECT_TRUE(o.player.renderAll);
   EXPECT_EQ(o.player.audioOutPath, "a.wav");
+  EXPECT_EQ(o.player.recordPath, "r.txt");
+  EXPECT_EQ(o.player.seed, 7u) << "the player seeds the run, so that a recording holds the seed";
+}
+
+// A replay brings its own seed, size and input.
+TEST(LaunchOptions, AReplayTakesTheFileAndTheFlagsThatDoNotClash) {
+  const auto parsed =
+      Parse({"--headless", "--replay", "r.txt", "--data-dir", "D", "--screenshot", "p.png"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.player.replayPath, "r.txt");
+  EXPECT_TRUE(parsed.options.player.recordPath.empty());
+  EXPECT_FALSE(parsed.options.player.seed);
 }
 
 TEST(LaunchOptions, DefaultsOpenAWindowThatPlaysUntilQuit) {
@@ -85,6 +100,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--language", "DE"}, "--language needs en, zh, ru, es, de, pt or fr"},
         BadCase{{"--language", "jp"}, "--language needs en, zh, ru, es, de, pt or fr"},
         BadCase{{"--audio-out"}, "--audio-out needs a file name"},
+        BadCase{{"--json"}, "--json needs --stats"},
+        BadCase{{"--record"}, "--record needs a file name"},
+        BadCase{{"--replay", ""}, "--replay needs a recorded file"},
+        BadCase{{"--replay", "r.txt", "--record", "s.txt"},
+                "--replay plays the recorded seed, size and input; leave out --record"},
+        BadCase{{"--seed", "3", "--replay", "r.txt"},
+                "--replay plays the recorded seed, size and input; leave out --seed"},
+        BadCase{{"--replay", "r.txt", "--size", "320x240"},
+                "--replay plays the recorded seed, size and input; leave out --size"},
+        BadCase{{"--replay", "r.txt", "--autoplay", "win"},
+                "--replay plays the recorded seed, size and input; leave out --autoplay"},
         BadCase{{"--fullscreen"}, "unknown option --fullscreen"}));
 
 TEST(LaunchOptions, LanguageTakesEachCode) {
@@ -111,11 +137,41 @@ TEST(LaunchOptions, ReadsTheIconContentAndVersionFlags) {
   EXPECT_FALSE(plain.options.icon || plain.options.version || plain.options.contentDir);
 }
 
+TEST(LaunchOptions, ReadsTheAnalyticsFlags) {
+  const auto stats = Parse({"--stats", "--data-dir", "D", "--json"});
+  ASSERT_EQ(stats.error, "");
+  EXPECT_TRUE(stats.options.stats && stats.options.statsJson);
+  EXPECT_FALSE(stats.options.noAnalytics);
+  const auto off = Parse({"--headless", "--no-analytics"});
+  ASSERT_EQ(off.error, "");
+  EXPECT_TRUE(off.options.noAnalytics);
+  EXPECT_FALSE(off.options.stats || off.options.statsJson);
+}
+
 TEST(LaunchOptions, HelpListsEveryFlag) {
-  for (const char* flag : {"--headless", "--fixed-step", "--frames", "--size", "--data-dir",
-                           "--content-dir", "--seed", "--autoplay", "--language", "--screenshot",
-                           "--shots", "--every", "--icon", "--version", "--help"})
+  for (const char* flag :
+       {"--headless",    "--fixed-step", "--frames",   "--size",         "--data-dir",
+        "--content-dir", "--seed",       "--autoplay", "--language",     "--screenshot",
+        "--shots",       "--every",      "--icon",     "--no-analytics", "--stats",
+        "--json",        "--version",    "--help",     "--record",       "--replay"})
     EXPECT_NE(std::string_view(App::kUsage).find(flag), std::string_view::npos) << flag;
+}
+
+// Whatever --help lists, the README's flag list explains too.
+TEST(LaunchOptions, TheReadmeListsEveryFlagOfTheHelp) {
+  std::ifstream in(std::string(LIFTER_TESTS_DIR) + "/../README.md");
+  const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::size_t start = readme.find("## `lifter` flags");
+  ASSERT_NE(start, std::string::npos);
+  const std::string list = readme.substr(start, readme.find("\n## ", start + 1) - start);
+  const std::string usage = App::kUsage;
+  const std::regex flag("--[a-z][a-z-]*");
+  int flags = 0;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), flag);
+       it != std::sregex_iterator(); ++it, ++flags)
+    EXPECT_NE(list.find(it->str() + " "), std::string::npos)
+        << it->str() << " is missing from the README's list of flags";
+  EXPECT_GT(flags, 10);
 }
 
 TEST(LaunchOptions, SizesUpToAnEightKDisplayAreTakenEitherWayRound) {

@@ -76,7 +76,7 @@ TEST(GameContentFolder, IsTheCopyBesideTheProgram) {
   EXPECT_EQ(folder.filename(), "lifter");
   EXPECT_EQ(folder.parent_path().filename(), "share");
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "data" / "game_data.asset.json"));
-  // Not __FILE__: the compiler cache may write it relative to the build folder.
+  // Not __FILE__: a compiler cache may make it relative to the build folder.
   const std::filesystem::path source =
       std::filesystem::path(LIFTER_TESTS_DIR).parent_path() / "content";
   const std::string shipped = (source / "data" / "game_data.asset.json").string();

@@ -148,7 +148,7 @@ struct AnimatorPlayback {
   void StartTransition(int32_t layer, int32_t destination, float duration, bool fixed,
                        float offset);
   void FinishTransition(int32_t layer);
-  using BehaviourHook = void (StateMachineBehaviour::*)(Animator*, const AnimatorStateInfo&, int);
+  enum class BehaviourHook { Enter, Update, Exit };
   void Notify(int32_t layer, const StateSlot& slot, BehaviourHook hook);
   void Enter(int32_t layer, const StateSlot& slot);
   void Exit(int32_t layer, const StateSlot& slot);

@@ -72,6 +72,10 @@ class InputSystem final : public Subsystem {
 
   void Run(FramePhase phase) override;
   void Queue(DeviceEvent event) { queue_.push_back(std::move(event)); }
+  /// Records every event a frame takes into `sink`, or (`replay`) takes only played events.
+  void SetTape(std::function<void(std::string_view)> sink, bool replay);
+  /// A recorded event for the next frame of a replay.
+  void Play(DeviceEvent event) { played_.push_back(std::move(event)); }
 
   [[nodiscard]] bool Held(int slot) const { return held_[static_cast<std::size_t>(slot)]; }
   [[nodiscard]] bool Down(int slot) const { return down_[static_cast<std::size_t>(slot)]; }
@@ -108,6 +112,9 @@ class InputSystem final : public Subsystem {
   std::vector<DeviceEvent> carried_;
   std::vector<DeviceEvent> batch_;
   std::vector<int32_t> carriedFingers_;
+  std::function<void(std::string_view)> recordSink_;
+  bool replaying_ = false;
+  std::vector<DeviceEvent> played_;
 
   std::bitset<kKeySlots> held_, wasHeld_, down_, up_;
   std::bitset<kKeySlots> direct_;  // held through KeyDown, apart from controller buttons
@@ -130,5 +137,10 @@ class InputSystem final : public Subsystem {
   const int value = static_cast<int>(key);
   return value > 0 && value < kKeySlots ? value : -1;
 }
+
+/// The event as one line of a recording (see `InputTape`).
+[[nodiscard]] std::string FormatDeviceEvent(const DeviceEvent& event);
+/// Reads a recorded line into `event`; empty, or what is wrong with the line.
+[[nodiscard]] std::string ParseDeviceEvent(std::string_view line, DeviceEvent& event);
 
 }  // namespace Engine::internal

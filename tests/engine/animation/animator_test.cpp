@@ -49,6 +49,9 @@ class EventReceiver : public Engine::Component {
 class StateJournal : public Engine::StateMachineBehaviour {
  public:
   explicit StateJournal(test::Journal* journal) : journal_(journal) {}
+  using Engine::StateMachineBehaviour::OnStateEnter;
+  using Engine::StateMachineBehaviour::OnStateExit;
+  using Engine::StateMachineBehaviour::OnStateUpdate;
   void OnStateEnter(Engine::Animator*, const Engine::AnimatorStateInfo& s, int layer) override {
     Note("Enter", s, layer);
   }
@@ -66,6 +69,39 @@ class StateJournal : public Engine::StateMachineBehaviour {
     const char* name = s.IsName("Idle") ? "Idle" : s.IsName("Lift") ? "Lift" : "?";
     journal_->Add(std::string(what) + " " + name +
                   (layer == 0 ? "" : " layer " + std::to_string(layer)));
+  }
+  test::Journal* journal_;
+};
+
+/// Journals both forms of each notification; the long form names the controller it was given.
+class FormJournal : public Engine::StateMachineBehaviour {
+ public:
+  explicit FormJournal(test::Journal* journal) : journal_(journal) {}
+  void OnStateEnter(Engine::Animator*, const Engine::AnimatorStateInfo&, int) override {
+    journal_->Add("Enter");
+  }
+  void OnStateEnter(Engine::Animator*, const Engine::AnimatorStateInfo&, int,
+                    Engine::AnimatorControllerHandle c) override {
+    journal_->Add("Enter with " + Named(c));
+  }
+  void OnStateUpdate(Engine::Animator*, const Engine::AnimatorStateInfo&, int) override {
+    journal_->Add("Update");
+  }
+  void OnStateUpdate(Engine::Animator*, const Engine::AnimatorStateInfo&, int,
+                     Engine::AnimatorControllerHandle c) override {
+    journal_->Add("Update with " + Named(c));
+  }
+  void OnStateExit(Engine::Animator*, const Engine::AnimatorStateInfo&, int) override {
+    journal_->Add("Exit");
+  }
+  void OnStateExit(Engine::Animator*, const Engine::AnimatorStateInfo&, int,
+                   Engine::AnimatorControllerHandle c) override {
+    journal_->Add("Exit with " + Named(c));
+  }
+
+ private:
+  static std::string Named(Engine::AnimatorControllerHandle c) {
+    return c.controller != nullptr ? c.controller->Name() : "nothing";
   }
   test::Journal* journal_;
 };
@@ -632,6 +668,21 @@ TEST_F(Animator, StateBehavioursAreEnteredUpdatedAndExitedInOrderOnTheirOwnCopie
   EXPECT_EQ(animator->GetBehaviours<StateJournal>().size(), 2u);
   EXPECT_EQ(mine->updates, 3);
   EXPECT_EQ(theirs->updates, 0);
+}
+
+TEST_F(Animator, EachNotificationCallsTheShortFormThenTheLongFormWithTheController) {
+  test::Journal journal;
+  Base().AddState("Idle", Hold("Rest", 0)).AddBehaviour<FormJournal>(&journal);
+  Base().AddState("Lift", Hold("Press", 2));
+  Base()
+      .AddTransition("Idle", "Lift")
+      .AddCondition(AnimatorConditionMode::If, "Open")
+      .WithDuration(0);
+  Step();
+  animator->SetTrigger("Open");
+  Step();
+  EXPECT_EQ(journal.Entries(), (Entries{"Enter", "Enter with Lifter", "Update",
+                                        "Update with Lifter", "Exit", "Exit with Lifter"}));
 }
 
 // ---------------------------------------------------------------- IK
