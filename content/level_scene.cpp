@@ -306,6 +306,7 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   lift->RightHand = &Child(barbell, "Grip.R");
   lift->Head = FindInTree(lifter->GetTransform(), "Head");
   lift->Surface = marks;
+  marks->ReserveChildren(32);  // the chalk and sweat effects land on it during the lift
   receiver->OnAlignBarbell.AddListener(lift, &LiftMarks::Chalk);
 
   Engine::SceneObject* games = Place("Skill Games", {0, 0, 0});
