@@ -20,6 +20,7 @@
 #include "engine/assets/object_template.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/input/input_action.h"
 
 namespace Content {
 namespace {
@@ -170,6 +171,7 @@ bool Load(const std::filesystem::path& folder) {
   Engine::AssetFiles::RegisterClass<TheGame::ApplicationSettings>("ApplicationSettings");
   Engine::AssetFiles::RegisterClass<DifficultyCurve>("DifficultyCurve");
   Engine::AssetFiles::RegisterClass<Corvane::Localization>("Localization");
+  Engine::AssetFiles::RegisterClass<Engine::InputActionAsset>("InputActionAsset");
   BuildTemplates();
   BuildCharacters();  // before the data files, which refer to its controller and rig
   if (Engine::AssetFiles::LoadFolder(folder / "data") == 0) {

@@ -32,14 +32,20 @@ std::filesystem::path LineAppender::RotatedPath() const {
 
 void LineAppender::Append(std::string_view line) {
   LogFailure();
-  {
-    std::lock_guard lock(mutex_);
-    if (failed_) return;
-    queued_.append(line);
-    queued_.push_back('\n');
-    if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
-  }
+  std::unique_lock lock(mutex_);
+  if (failed_) return;
+  queued_.append(line);
+  queued_.push_back('\n');
+#ifdef __EMSCRIPTEN__
+  // The web runs no threads; its files live in memory until the page stores them.
+  WriteQueued(lock);
+  lock.unlock();
+  LogFailure();
+#else
+  if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+  lock.unlock();
   wake_.notify_all();
+#endif
 }
 
 void LineAppender::Flush() {
@@ -64,33 +70,37 @@ void LineAppender::Loop() {
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
     if (queued_.empty()) return;  // stopping, and nothing left to write
-    batch_.swap(queued_);
-    writing_ = true;
-    lock.unlock();
-
-    std::string error;
-    bool written = fd_ >= 0 || Open(error);
-    // Line by line only where a line would cross the limit; otherwise one write per batch.
-    std::size_t from = 0;
-    while (written && from < batch_.size()) {
-      std::size_t to = batch_.size();
-      if (size_ + (to - from) > settings_.rotateAt) to = batch_.find('\n', from) + 1;
-      if (size_ > 0 && size_ + (to - from) > settings_.rotateAt) written = Rotate(error);
-      if (written) written = WriteBytes(std::string_view(batch_).substr(from, to - from), error);
-      from = to;
-    }
-    batch_.clear();
-
-    lock.lock();
-    writing_ = false;
-    if (!written) {
-      failed_ = true;
-      queued_.clear();
-      failure_ = "Could not add to " + settings_.path.string() + ": " + error +
-                 ". Nothing more is added to it in this run.";
-    }
-    if (queued_.empty()) idle_.notify_all();
+    WriteQueued(lock);
   }
+}
+
+void LineAppender::WriteQueued(std::unique_lock<std::mutex>& lock) {
+  batch_.swap(queued_);
+  writing_ = true;
+  lock.unlock();
+
+  std::string error;
+  bool written = fd_ >= 0 || Open(error);
+  // Line by line only where a line would cross the limit; otherwise one write per batch.
+  std::size_t from = 0;
+  while (written && from < batch_.size()) {
+    std::size_t to = batch_.size();
+    if (size_ + (to - from) > settings_.rotateAt) to = batch_.find('\n', from) + 1;
+    if (size_ > 0 && size_ + (to - from) > settings_.rotateAt) written = Rotate(error);
+    if (written) written = WriteBytes(std::string_view(batch_).substr(from, to - from), error);
+    from = to;
+  }
+  batch_.clear();
+
+  lock.lock();
+  writing_ = false;
+  if (!written) {
+    failed_ = true;
+    queued_.clear();
+    failure_ = "Could not add to " + settings_.path.string() + ": " + error +
+               ". Nothing more is added to it in this run.";
+  }
+  if (queued_.empty()) idle_.notify_all();
 }
 
 bool LineAppender::Open(std::string& error) {

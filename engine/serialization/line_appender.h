@@ -1,7 +1,8 @@
 #pragma once
 /// `LineAppender`: a file that only grows by whole lines, written by a thread of its own so that
-/// no frame waits for a disk. For records such as event logs, where the save writer's
-/// replace-the-whole-file would rewrite everything for each new line.
+/// no frame waits for a disk (the web build, which runs no threads, writes at once). For records
+/// such as event logs, where the save writer's replace-the-whole-file would rewrite everything for
+/// each new line.
 
 #include <condition_variable>
 #include <cstddef>
@@ -41,6 +42,8 @@ class LineAppender {
 
  private:
   void Loop();
+  /// Writes what is queued; called with `lock` held, returns with it held.
+  void WriteQueued(std::unique_lock<std::mutex>& lock);
   /// Writer thread: opens the file, ending a line a killed run left open.
   bool Open(std::string& error);
   bool Rotate(std::string& error);

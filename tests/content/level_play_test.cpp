@@ -16,7 +16,7 @@
 #include "TheGame/roller.h"
 #include "TheGame/tapper.h"
 #include "content/game_content.h"
-#include "content/level_input.h"
+#include "content/level_controls.h"
 #include "content/level_scene.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/application.h"
