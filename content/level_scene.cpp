@@ -1,8 +1,11 @@
 #include "content/level_scene.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "Analytics/analytics_initializer.h"
+#include "Corvane/Inputs/controller_watcher.h"
 #include "Corvane/UI/menu_base2.h"
 #include "TheGame/animation_events_receiver.h"
 #include "TheGame/apply_constraint.h"
@@ -19,8 +22,9 @@
 #include "TheGame/tapper.h"
 #include "content/characters.h"
 #include "content/difficulty_curve.h"
+#include "content/game_analytics.h"
 #include "content/level_audio.h"
-#include "content/level_input.h"
+#include "content/level_controls.h"
 #include "content/level_visuals.h"
 #include "content/pictures.h"
 #include "content/stage_marks.h"
@@ -260,7 +264,8 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   Engine::SceneObject* gameplayObject = Place("Gameplay", {0, 0, 0});
   auto* gameplay = gameplayObject->AddComponent<TheGame::GameplayManager>();
   gameplay->WalkingTimer.Duration = kWalkSeconds;
-  gameplayObject->AddComponent<TapToStart>()->Gameplay = gameplay;
+  // A controller plugged in turns the hints to its buttons.
+  gameplayObject->AddComponent<Corvane::Inputs::ControllerWatcher>();
   out.gameplay = gameplay;
 
   // The barbell first: the level builder puts the plates on its ends at creation.
@@ -301,6 +306,7 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   lift->RightHand = &Child(barbell, "Grip.R");
   lift->Head = FindInTree(lifter->GetTransform(), "Head");
   lift->Surface = marks;
+  marks->ReserveChildren(32);  // the chalk and sweat effects land on it during the lift
   receiver->OnAlignBarbell.AddListener(lift, &LiftMarks::Chalk);
 
   Engine::SceneObject* games = Place("Skill Games", {0, 0, 0});
@@ -326,8 +332,13 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
 
   WireTheRoad(
       {gameplay, character, receiver, ik, attach, roller, tapper, levels, spot->GetTransform()});
+  Engine::SceneObject* analytics = Engine::SceneObject::Create("Analytics");
+  analytics->AddComponent<AnalyticsInitializer>();
+  auto* record = analytics->AddComponent<LevelAnalytics>();
+  record->Gameplay = gameplay;
+  record->TimingBar = roller;
+  record->TappingBar = tapper;
   out.ui = BuildLevelUi(out);
-  gameplayObject->GetComponent<TapToStart>()->StartScreen = out.ui.startScreen;
   BuildLevelAudio(out, *receiver);
   return out;
 }
@@ -353,9 +364,11 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& scene, const LevelSceneOptions&
 void RegisterLevelScene(LevelSceneOptions options,
                         std::function<void(const LevelSceneObjects&)> built) {
   Engine::SceneManager::RegisterScene(
-      kLevelScene, [options, built = std::move(built), attempt = 0u](Engine::Scene& scene) mutable {
+      // The scene manager may copy the builder per load: the count of attempts is shared.
+      kLevelScene, [options, built = std::move(built),
+                    attempts = std::make_shared<uint32_t>(0)](Engine::Scene& scene) {
         LevelSceneOptions thisAttempt = options;
-        thisAttempt.seed += attempt++;
+        thisAttempt.seed += (*attempts)++;
         const LevelSceneObjects objects = BuildLevelScene(scene, thisAttempt);
         if (built) built(objects);
       });
