@@ -119,7 +119,13 @@ for (const [name, args] of [["bot run", "--autoplay win --seed 7 --language en -
   check("the loading bar is gone once the game runs",
     await page.evaluate(() => document.getElementById("loading").style.display === "none"));
   await pause(1500);
-  const before = await page.evaluate(() => (window.lifterAudioContexts || []).map((c) => c.state));
+  // Headless Chromium lets sound play without a touch; a phone does not: suspend it as a
+  // phone would, and the page's first-tap handler must bring it back.
+  const before = await page.evaluate(async () => {
+    const contexts = window.lifterAudioContexts || [];
+    await Promise.all(contexts.map((c) => c.suspend()));
+    return contexts.map((c) => c.state);
+  });
   await tap(page, 195, 600);
   await pause(500);
   const after = await page.evaluate(() => (window.lifterAudioContexts || []).map((c) => c.state));
@@ -157,7 +163,8 @@ for (const [name, args] of [["bot run", "--autoplay win --seed 7 --language en -
       await canvasShot(page, "portrait-playing.png");
       shotTaken = true;
     }
-    if ((Date.now() - started) % 3000 < 80) await page.keyboard.press("Enter");
+    // The result screen's Next or Retry.
+    if (Math.floor((Date.now() - started) / 70) % 40 === 0) await page.keyboard.press("Enter");
     const now = JSON.parse(await readSave(page, "perstData.txt") || "{}");
     won = now._currentLevel !== start._currentLevel || now._currentArea !== start._currentArea;
   }
