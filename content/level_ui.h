@@ -51,9 +51,8 @@ struct LevelUi {
   Engine::Button* pauseSettingsButton = nullptr;
 };
 
-/// Turns the roster's pages with the arrow keys (and A, D), a controller's stick or d-pad, and
-/// keeps its choose control in step with the page: pressable on an unlocked character that is
-/// not worn yet, captioned "locked", "choose" or "chosen".
+/// Keeps the roster's choose control in step with the page: pressable on an unlocked character that
+/// is not worn yet, captioned "locked", "choose" or "chosen".
 class RosterControls : public Engine::Component {
  public:
   Engine::Ref<TheGame::UI::CharactersView> Characters;
@@ -66,8 +65,6 @@ class RosterControls : public Engine::Component {
  private:
   /// The choose control's state and caption for the page in view.
   void ShowChoice();
-
-  float _lastAxis = 0;
 };
 
 /// Builds the canvas and its menus, wired to the level's objects.
