@@ -121,15 +121,23 @@ std::vector<std::string> Localization::GetKeys(std::optional<Languages> lang) co
 }
 
 std::string Localization::GetValue(std::string_view key, Languages lang, bool logError) const {
-  const std::string lower = LowerKey(key);
+  const std::string* value = FindValue(key, lang, logError);
+  return value != nullptr ? *value : std::string();
+}
+
+const std::string* Localization::FindValue(std::string_view key, Languages lang,
+                                           bool logError) const {
+  // Texts are translated as their menus open: the folded key's room is kept.
+  thread_local std::string lower;
+  internal::FoldCase(key, lower);
   for (const Entry& entry : _entries) {
-    if (entry.Key == lower && entry.Language == lang) return entry.Value;
+    if (entry.Key == lower && entry.Language == lang) return &entry.Value;
   }
   if (logError) {
     Engine::Log::Error("Localization failure: key[" + lower + "] lang [" + LanguageName(lang) +
                        "] not found in [" + Name() + "];");
   }
-  return {};
+  return nullptr;
 }
 
 }  // namespace Corvane

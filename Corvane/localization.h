@@ -71,6 +71,9 @@ class Localization : public Engine::DataAsset {
   /// "Localization failure: key[k] lang [L] not found in [table];" in the log. No fallback to
   /// another language happens here.
   [[nodiscard]] std::string GetValue(std::string_view key, Languages lang, bool logError) const;
+  /// The same without a copy: the table's own value, or nullptr when there is none.
+  [[nodiscard]] const std::string* FindValue(std::string_view key, Languages lang,
+                                             bool logError) const;
 
   void Serialize(Engine::FieldVisitor& v) override { Engine::Field(v, "_entries", _entries); }
 

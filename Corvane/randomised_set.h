@@ -57,23 +57,38 @@ class RandomisedSet {
   /// A fresh list: the always-values in list order, then the drawn values in draw order.
   /// Throws `Engine::Exception` when a draw finds no entry or the mode is unknown.
   [[nodiscard]] std::vector<T> SelectRandomValues() const {
-    return SelectRandomValues([](float min, float max) { return Engine::Random::Range(min, max); });
+    std::vector<T> result;
+    SelectRandomValues(result);
+    return result;
   }
   [[nodiscard]] std::vector<T> SelectRandomValues(const Generator& random) const {
     std::vector<T> result;
+    SelectRandomValues(result, random);
+    return result;
+  }
+  /// The same into `result` (cleared first), which keeps its room from call to call.
+  void SelectRandomValues(std::vector<T>& result) const {
+    SelectRandomValues(result,
+                       [](float min, float max) { return Engine::Random::Range(min, max); });
+  }
+  void SelectRandomValues(std::vector<T>& result, const Generator& random) const {
+    result.clear();
     if (SelectionMode == RandomValueSelectionMode::Every) {
       for (const auto& entry : Values)
         if (!IsNull(entry.Value)) result.push_back(entry.Value);
-      return result;
+      return;
     }
-    std::vector<RandomisedSetEntry<T>> candidates;
-    for (const auto& entry : Values) {
-      if (entry.Always)
-        result.push_back(entry.Value);
+    // The entries that may be drawn, by index; kept between calls so that a draw allocates
+    // nothing once it has grown.
+    thread_local std::vector<std::size_t> candidates;
+    candidates.clear();
+    for (std::size_t i = 0; i < Values.size(); ++i) {
+      if (Values[i].Always)
+        result.push_back(Values[i].Value);
       else
-        candidates.push_back(entry);
+        candidates.push_back(i);
     }
-    if (candidates.empty()) return result;
+    if (candidates.empty()) return;
     int32_t draws = 0;
     switch (SelectionMode) {
       case RandomValueSelectionMode::Single:
@@ -89,18 +104,19 @@ class RandomisedSet {
         throw Engine::Exception(Exceptions::UnexpectedBehaviourWhileRandomSelection);
     }
     for (int32_t i = 0; i < draws; ++i) {
-      const RandomisedSetEntry<T> drawn = SelectSingle(candidates, random);
-      if (!IsNull(drawn.Value)) result.push_back(drawn.Value);
+      const auto drawn = SelectSingle(candidates, random);
+      const RandomisedSetEntry<T>& entry = Values[candidates[drawn]];
+      if (!IsNull(entry.Value)) result.push_back(entry.Value);
       if (SelectionMode == RandomValueSelectionMode::SeveralWithNoRepeats) {
+        // The first candidate equal to the drawn one goes, as an equal twin may come first.
         for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-          if (*it == drawn) {
+          if (Values[*it] == entry) {
             candidates.erase(it);
             break;
           }
         }
       }
     }
-    return result;
   }
 
   void Serialize(Engine::FieldVisitor& v) {
@@ -112,15 +128,15 @@ class RandomisedSet {
  private:
   static bool IsNull(const T& value) { return value == nullptr; }
 
-  /// A weighted walk over `from`, drawing over the closed range 0..total weight.
-  static RandomisedSetEntry<T> SelectSingle(const std::vector<RandomisedSetEntry<T>>& from,
-                                            const Generator& random) {
+  /// A weighted walk over the entries `from` names, drawing over the closed range 0..total
+  /// weight; the position in `from` of the one drawn.
+  std::size_t SelectSingle(const std::vector<std::size_t>& from, const Generator& random) const {
     float total = 0;
-    for (const auto& entry : from) total += entry.Weight;
+    for (const std::size_t index : from) total += Values[index].Weight;
     float r = random(0.0f, total);
-    for (const auto& entry : from) {
-      r -= entry.Weight;
-      if (r <= 0) return entry;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      r -= Values[from[i]].Weight;
+      if (r <= 0) return i;
     }
     throw Engine::Exception(Exceptions::UnexpectedBehaviourWhileRandomSelection);
   }

@@ -1,15 +1,18 @@
 // lifter: the game's executable.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Analytics/analytics_services.h"
 #include "Corvane/UI/menu_base2.h"
 #include "Corvane/system_dependent_object_activator.h"
 #include "TheGame/on_game_loading.h"
 #include "app/language_choice.h"
 #include "app/options.h"
+#include "app/stats.h"
 #include "app/version.h"
 #include "content/display_choice.h"
 #include "content/game_content.h"
@@ -38,6 +41,9 @@ int main(int argc, char** argv) {
   }
   Engine::Application::SetVersion(App::Version());
   if (options.dataDir) Engine::Application::SetPersistentDataPath(*options.dataDir);
+  // Only reads: a game playing on the same folder may go on.
+  if (options.stats)
+    return App::RunStats(Engine::Application::PersistentDataPath(), options.statsJson);
   // Before anything is written: a second copy on the same folder must change nothing in it.
   if (std::string error; !Engine::Application::ClaimPersistentDataFolder(error)) {
     Engine::ShowStartupError(options.player, error);
@@ -55,6 +61,10 @@ int main(int argc, char** argv) {
       player.fullScreen = display->fullScreen;
     }
   }
+  if (options.noAnalytics)
+    Analytics::Services::Use(std::make_unique<Analytics::NoAnalyticsService>());
+  // A bot's run is read afterwards: its log lists every attempt.
+  if (options.autoplay != Content::AutoplayMode::Off) Engine::Log::SetVerbose(true);
   TheGame::OnGameLoading::RegisterStartupHooks();
   if (options.language) App::RegisterLanguageChoice(*options.language);
   Corvane::UI::MenuBase2::RegisterStartupHooks();

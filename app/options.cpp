@@ -30,11 +30,16 @@ const char* const kUsage =
     "                           installed with it (../share/lifter beside bin/)\n"
     "  --icon                   show the game's icon instead of the game (with --headless\n"
     "                           --size NxN --screenshot FILE: render it as a picture)\n"
+    "  --no-analytics           keep no record of the run in analytics.jsonl in the data folder\n"
+    "  --stats [--json]         print the attempts, wins, win rate, median lift time and where\n"
+    "                           lifts fail, per location and level, from the data folder's\n"
+    "                           analytics, and exit; --json prints them as JSON\n"
     "  --version                print the version and exit\n"
     "  --help                   show this help\n"
     "\n"
     "The run's log is also written to lifter.log in the data folder (the run before it is kept\n"
-    "as lifter.log.1), by default $XDG_DATA_HOME/Corvane/Lifter.\n";
+    "as lifter.log.1), by default $XDG_DATA_HOME/Corvane/Lifter; with --autoplay it lists every\n"
+    "attempt and its outcome.\n";
 
 namespace {
 
@@ -100,6 +105,12 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       ++i;
     } else if (arg == "--icon") {
       o.icon = true;
+    } else if (arg == "--no-analytics") {
+      o.noAnalytics = true;
+    } else if (arg == "--stats") {
+      o.stats = true;
+    } else if (arg == "--json") {
+      o.statsJson = true;
     } else if (arg == "--version") {
       o.version = true;
     } else if (arg == "--seed") {
@@ -165,7 +176,9 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       return parsed;
     }
   }
-  if (everyGiven && o.player.shotsFolder.empty()) {
+  if (o.statsJson && !o.stats) {
+    parsed.error = "--json needs --stats";
+  } else if (everyGiven && o.player.shotsFolder.empty()) {
     parsed.error = "--every needs --shots DIR";
   }
   return parsed;

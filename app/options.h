@@ -30,6 +30,12 @@ struct LaunchOptions {
   /// The language chosen for this run and saved, as the settings screen would.
   std::optional<Corvane::Localization::Languages> language;
   bool help = false;
+  /// Keeps no record of the run in the data folder's analytics file.
+  bool noAnalytics = false;
+  /// Prints the summary of the data folder's analytics instead of playing.
+  bool stats = false;
+  /// With `stats`: as JSON.
+  bool statsJson = false;
   /// `--size` was given: it wins over the window size saved on the settings screen.
   bool sizeGiven = false;
 };

@@ -308,7 +308,9 @@ Engine::AnimatorController* MakeLifterController(const LifterClips& clips) {
       .AddCondition(Mode::If, LifterParameters::Pull)
       .WithExitTime(1)
       .WithDuration(0.05f);
-  base.AddTransition("Pull", "Press").WithExitTime(1).WithDuration(0);
+  // The press starts where the tapping bar starts, above the clean: the bar eases up to it
+  // rather than jumping, so the hands holding it by IK keep up.
+  base.AddTransition("Pull", "Press").WithExitTime(1).WithDuration(0.15f);
   base.AddTransition("Press", "Victory")
       .AddCondition(Mode::If, LifterParameters::Victory)
       .WithDuration(0);

@@ -1,8 +1,10 @@
 #include "content/level_scene.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "Analytics/analytics_initializer.h"
 #include "Corvane/UI/menu_base2.h"
 #include "TheGame/animation_events_receiver.h"
 #include "TheGame/apply_constraint.h"
@@ -19,6 +21,7 @@
 #include "TheGame/tapper.h"
 #include "content/characters.h"
 #include "content/difficulty_curve.h"
+#include "content/game_analytics.h"
 #include "content/level_audio.h"
 #include "content/level_input.h"
 #include "content/level_visuals.h"
@@ -301,6 +304,7 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   lift->RightHand = &Child(barbell, "Grip.R");
   lift->Head = FindInTree(lifter->GetTransform(), "Head");
   lift->Surface = marks;
+  marks->ReserveChildren(32);  // the chalk and sweat effects land on it during the lift
   receiver->OnAlignBarbell.AddListener(lift, &LiftMarks::Chalk);
 
   Engine::SceneObject* games = Place("Skill Games", {0, 0, 0});
@@ -326,6 +330,12 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
 
   WireTheRoad(
       {gameplay, character, receiver, ik, attach, roller, tapper, levels, spot->GetTransform()});
+  Engine::SceneObject* analytics = Engine::SceneObject::Create("Analytics");
+  analytics->AddComponent<AnalyticsInitializer>();
+  auto* record = analytics->AddComponent<LevelAnalytics>();
+  record->Gameplay = gameplay;
+  record->TimingBar = roller;
+  record->TappingBar = tapper;
   out.ui = BuildLevelUi(out);
   gameplayObject->GetComponent<TapToStart>()->StartScreen = out.ui.startScreen;
   BuildLevelAudio(out, *receiver);
@@ -353,9 +363,11 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& scene, const LevelSceneOptions&
 void RegisterLevelScene(LevelSceneOptions options,
                         std::function<void(const LevelSceneObjects&)> built) {
   Engine::SceneManager::RegisterScene(
-      kLevelScene, [options, built = std::move(built), attempt = 0u](Engine::Scene& scene) mutable {
+      // The scene manager may copy the builder per load: the count of attempts is shared.
+      kLevelScene, [options, built = std::move(built),
+                    attempts = std::make_shared<uint32_t>(0)](Engine::Scene& scene) {
         LevelSceneOptions thisAttempt = options;
-        thisAttempt.seed += attempt++;
+        thisAttempt.seed += (*attempts)++;
         const LevelSceneObjects objects = BuildLevelScene(scene, thisAttempt);
         if (built) built(objects);
       });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Corvane/UI/menu_base2.h"
@@ -433,73 +434,97 @@ void BuildCharacterUnlock(Engine::Transform* screen, Engine::Transform* holder, 
   colours->SetFillAmount(slider->Value());
 }
 
-/// What a won level brought, as keys of the game's texts: a title, a line, and the line's
-/// placeholder (a key too) when it has one.
+/// What a won level brought: keys of the game's texts for its title, the name of who or what
+/// it brought, and a line; and the picture of them.
 struct Celebration {
   std::string title;
+  std::string name;
   std::string line;
-  std::string argument;
+  Engine::Sprite* picture = nullptr;
 };
 
 /// The progress as the level was built, to tell afterwards what its win unlocked.
 struct ProgressBefore {
   TheGame::AreaKeys area = TheGame::AreaKeys::Location1;
   int32_t level = 0;
+  TheGame::CharacterKeys worn = TheGame::CharacterKeys::Thinman;
   std::vector<bool> unlocked;
 
   static ProgressBefore Now() {
     const auto* storage = TheGame::PersistentDataStorage::Instance();
-    ProgressBefore before{storage->CurrentArea(), storage->CurrentLevel(), {}};
+    ProgressBefore before{
+        storage->CurrentArea(), storage->CurrentLevel(), storage->CurrentCharacter(), {}};
     for (const TheGame::CharacterProgress& entry : storage->Progression)
       before.unlocked.push_back(!(entry.Progress() < 1.0f));
     return before;
   }
 };
 
+std::string CharacterNameKey(TheGame::CharacterKeys key) {
+  return "character." + std::to_string(static_cast<int>(key) + 1);
+}
+
 std::optional<Celebration> WhatTheWinBrought(const ProgressBefore& before) {
   const auto* storage = TheGame::PersistentDataStorage::Instance();
+  const TheGame::GameDataLibrary& library = *TheGame::GameDataLibrary::Instance();
   const auto last = TheGame::LastValue<TheGame::AreaKeys>;
-  const auto levels = (*TheGame::GameDataLibrary::Instance())[before.area].Levels.size();
+  const auto levels = library[before.area].Levels.size();
+  // The champion is the lifter who lifted the last weight.
   if (before.area == last && before.level + 1 == static_cast<int32_t>(levels))
-    return Celebration{"celebrate.finale", "celebrate.finale.line", {}};
+    return Celebration{"celebrate.finale", CharacterNameKey(before.worn), "celebrate.finale.line",
+                       library[before.worn].Icon.Get()};
   const auto& progression = storage->Progression;
   for (std::size_t i = 0; i < progression.size() && i < before.unlocked.size(); ++i)
-    if (!before.unlocked[i] && !(progression[i].Progress() < 1.0f))
-      return Celebration{"celebrate.lifter", "celebrate.lifter.line", {}};
+    if (!before.unlocked[i] && !(progression[i].Progress() < 1.0f)) {
+      const TheGame::CharacterKeys key = progression[i].Key;
+      return Celebration{"celebrate.lifter", CharacterNameKey(key), "celebrate.lifter.line",
+                         library[key].Icon.Get()};
+    }
   if (storage->CurrentArea() != before.area)
-    return Celebration{"celebrate.place", "celebrate.place.line", LocationKey()};
+    return Celebration{"celebrate.place", LocationKey(), "celebrate.place.line",
+                       library[storage->CurrentArea()].Icon.Get()};
   return std::nullopt;
 }
 
 /// A card in the sky above the lifter, over the unlock's progress, that appears with the
-/// victory screen when the win unlocked a lifter or a place, or finished the game.
+/// victory screen when the win unlocked a lifter or a place, or finished the game: their
+/// picture as the roster and the start screen show it, their name and a line.
 Menu* BuildCelebrationCard(Engine::Transform* canvas, Menu& victory) {
   Menu* card = MakeMenu("Celebration Card", canvas, Menu::MenuStates::Closed, true);
   card->OpenStartDelay = victory.OpenStartDelay;
   Engine::RectTransform* face =
-      Element("Card", card->GetTransform(), {0.5f, 1}, {0, -96}, {680, 168});
+      Element("Card", card->GetTransform(), {0.5f, 1}, {0, -100}, {680, 176});
   Fill(face, kInk, true);
-  Engine::Text* title = Label(Element("Title", face, {0.5f, 1}, {0, -52}, {640, 80}),
-                              "celebrate.finale", 64, kGold, true);
-  Engine::Text* line = Label(Element("Line", face, {0.5f, 0}, {0, 40}, {640, 68}),
-                             "celebrate.finale.line", 26, kText, false, {Shown("")});
+  Engine::RectTransform* frame = Element("Frame", face, {0, 0.5f}, {84, 0}, {136, 152});
+  Fill(frame, {1, 1, 1, 0.12f});
+  Engine::Image* picture = Picture(Element("Picture", frame, {0.5f, 0.5f}, {0, 0}, {128, 144}));
+  // The words take the card's width beside the picture.
+  constexpr float kColumn = 80;
+  Engine::Text* title = Label(Element("Title", face, {0.5f, 1}, {kColumn, -38}, {480, 64}),
+                              "celebrate.finale", 54, kGold, true);
+  Engine::Text* name = Label(Element("Name", face, {0.5f, 0.5f}, {kColumn, 0}, {480, 44}),
+                             CharacterNameKey(TheGame::CharacterKeys::Thinman), 36, kText, true);
+  Engine::Text* line = Label(Element("Line", face, {0.5f, 0}, {kColumn, 34}, {480, 56}),
+                             "celebrate.finale.line", 24, kText, false);
   ShowOnlyWhenOpening(*card);
   const ProgressBefore before = ProgressBefore::Now();
   victory.OnBeforeOpen.AddListener(WhileAlive(
-      [before](Menu& menu, Engine::Text& t, Engine::Text& l) {
+      [before](Menu& menu, Engine::Image& image, Engine::Text& t, Engine::Text& n,
+               Engine::Text& l) {
         const std::optional<Celebration> news = WhatTheWinBrought(before);
         if (!news) return;
-        if (auto* titleText = t.GetComponent<Corvane::UI::TextLocalizatorPlain>()) {
-          titleText->SetKey(news->title);
-          titleText->Translate();
-        }
-        if (auto* lineText = l.GetComponent<Corvane::UI::TextLocalizatorPlain>())
-          lineText->SetKey(news->line);
-        if (auto* arguments = l.GetComponent<TextArguments>())
-          arguments->SetArguments({Translated(news->argument)});
+        image.SetSprite(news->picture);
+        image.SetEnabled(news->picture != nullptr);
+        const std::pair<Engine::Text*, const std::string*> texts[] = {
+            {&t, &news->title}, {&n, &news->name}, {&l, &news->line}};
+        for (const auto& [text, key] : texts)
+          if (auto* localized = text->GetComponent<Corvane::UI::TextLocalizatorPlain>()) {
+            localized->SetKey(*key);
+            localized->Translate();
+          }
         menu.Open();
       },
-      card, title, line));
+      card, picture, title, name, line));
   victory.OnBeforeClose.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, card));
   return card;
 }

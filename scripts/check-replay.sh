@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Plays the game in a window under Xvfb with key presses and a click from xdotool, recording
-# it (--record), then replays the recording headless (--replay) and checks that both runs end
+# Plays the game in a window under Xvfb with keys, a click and a resize from xdotool, recording it
+# (--record), then replays the recording headless (--replay) and checks that both runs end
 # with the same perstData.txt and the same last picture, byte for byte.
-# Usage: scripts/check-replay.sh [BUILD_DIR]   (default build/)
+# Usage: scripts/check-replay.sh [BUILD_DIR]   (default build/); LIFTER_REPLAY_KEEP=DIR keeps
+# the recording, the logs and both pictures in DIR.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,6 +26,9 @@ work=$(mktemp -d)
 game=""
 cleanup() {
   [[ -n "$game" ]] && kill "$game" 2> /dev/null || true
+  if [[ -n "${LIFTER_REPLAY_KEEP:-}" ]]; then
+    mkdir -p "$LIFTER_REPLAY_KEEP" && cp -r "$work"/. "$LIFTER_REPLAY_KEEP"/
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,6 +50,13 @@ for _ in $(seq 1 30); do
   sleep 0.08
 done
 sleep 2
+# A smaller window, and the pause screen opened and closed: both must replay.
+xdotool windowsize --sync "$window" 960 540 2> /dev/null || xdotool windowsize "$window" 960 540
+sleep 1
+xdotool key --window "$window" Escape
+sleep 1
+xdotool key --window "$window" Escape
+sleep 1
 # SDL turns the signal into a close of the window: the game saves and ends as a player's would.
 kill -TERM "$game"
 status=0
@@ -66,6 +77,7 @@ fi
 
 frames=$(grep -c '^frame ' "$work/r.txt")
 keys=$(grep -c '^key-down ' "$work/r.txt" || true)
+sizes=$(grep -c '^size ' "$work/r.txt" || true)
 failed=0
 for file in perstData.txt; do
   if ! cmp "$work/window/$file" "$work/replay/$file"; then
@@ -82,5 +94,5 @@ fi
 # Whether the presses hit the timing bar's good zone depends on the real frame times.
 outcome="the level was lost"
 grep -q '"_currentLevel":0,' "$work/window/perstData.txt" || outcome="a level was won"
-echo "check-replay: ok ($frames frames, $keys key presses and a click, $outcome; same progress" \
-  "and picture)"
+echo "check-replay: ok ($frames frames, $keys key presses and a click, $((sizes - 1)) resizes," \
+  "$outcome; same progress and picture)"

@@ -13,7 +13,11 @@ RandomAudioPlayer::RandomAudioPlayer(const RandomAudioPlayer& other)
       Clips(other.Clips),
       RandomizePitch(other.RandomizePitch),
       PitchRange(other.PitchRange),
-      CachedAudioSource(other.CachedAudioSource) {}
+      CachedAudioSource(other.CachedAudioSource) {
+  // Copied when its level is built: the room of a draw and of its queue is made then.
+  _selected.reserve(Clips.Values.size());
+  _clipsToPlay.reserve(2 * Clips.Values.size());
+}
 
 void RandomAudioPlayer::Stop() {
   if (auto* source = CachedAudioSource.Get()) source->Stop();
@@ -30,7 +34,8 @@ void RandomAudioPlayer::Play() {
 }
 
 void RandomAudioPlayer::PlayAdditive() {
-  for (auto& clip : Clips.SelectRandomValues()) _clipsToPlay.push_back(clip);
+  Clips.SelectRandomValues(_selected);
+  _clipsToPlay.insert(_clipsToPlay.end(), _selected.begin(), _selected.end());
   if (!_playingRoutine) {
     // The routine's first step runs within this call; one that ends there (nothing to play)
     // leaves no handle behind.
@@ -43,7 +48,7 @@ void RandomAudioPlayer::PlayAdditive() {
 Engine::Routine RandomAudioPlayer::Playing() {
   while (!_clipsToPlay.empty()) {
     Engine::AudioClip* clip = _clipsToPlay.front().Get();
-    _clipsToPlay.pop_front();
+    _clipsToPlay.erase(_clipsToPlay.begin());
     Engine::AudioSource* source = CachedAudioSource.Get();
     // An always-entry without a clip, or a clip gone since, has nothing to play or wait for.
     if (clip == nullptr || source == nullptr) continue;

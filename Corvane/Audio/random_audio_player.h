@@ -2,7 +2,7 @@
 /// Plays clips drawn from a weighted set one after another, at a randomly varied pitch if
 /// asked. A new request replaces what plays (`Play`) or queues behind it (`PlayAdditive`).
 
-#include <deque>
+#include <vector>
 
 #include "Corvane/randomised_set.h"
 #include "engine/audio/audio_source.h"
@@ -40,7 +40,9 @@ class RandomAudioPlayer : public Engine::Component {
  private:
   Engine::Routine Playing();
 
-  std::deque<Engine::Ref<Engine::AudioClip>> _clipsToPlay;
+  // A short queue, kept in a vector so that playing on reuses its room.
+  std::vector<Engine::Ref<Engine::AudioClip>> _clipsToPlay;
+  std::vector<Engine::Ref<Engine::AudioClip>> _selected;  // one draw, before it joins the queue
   Engine::Coroutine _playingRoutine;
   bool _routineEnded = true;
 };

@@ -51,9 +51,11 @@ class TextLocalizator : public Engine::Component {
   void Translate(Languages language) {
     const Localization* pack = LocalizationPack.Get();
     if (pack == nullptr || internal::IsNullOrWhiteSpace(_key)) return;
-    std::string value = pack->GetValue(_key, language, true);
-    if (internal::IsNullOrWhiteSpace(value)) value = pack->GetValue(_key, Languages::EN, true);
-    SetText(value);
+    static const std::string kNone;
+    const std::string* value = pack->FindValue(_key, language, true);
+    if (value == nullptr || internal::IsNullOrWhiteSpace(*value))
+      value = pack->FindValue(_key, Languages::EN, true);
+    SetText(value != nullptr ? *value : kNone);
     OnTranslated.Invoke();
   }
 

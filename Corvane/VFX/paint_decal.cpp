@@ -7,7 +7,10 @@ namespace Corvane::VFX {
 
 void PaintDecal::Paint(DecalsCanvas& host, Engine::Vector3 worldPosition) const {
   if (!DoPaint) return;
-  for (const Engine::Ref<Engine::Texture2D>& texture : Textures.SelectRandomValues()) {
+  // Kept from paint to paint: a splash paints every frame of a lift.
+  thread_local std::vector<Engine::Ref<Engine::Texture2D>> drawn;
+  Textures.SelectRandomValues(drawn);
+  for (const Engine::Ref<Engine::Texture2D>& texture : drawn) {
     const Engine::Vector2 scatter = Engine::Random::InsideUnitCircle();
     host.Paint({texture,
                 {worldPosition.x + scatter.x * SpreadRadius.x,

@@ -83,6 +83,12 @@ bool IsNullOrWhiteSpace(std::string_view text) {
 
 std::string FoldCase(std::string_view text) {
   std::string folded;
+  FoldCase(text, folded);
+  return folded;
+}
+
+void FoldCase(std::string_view text, std::string& folded) {
+  folded.clear();
   folded.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     char32_t c = 0;
@@ -94,7 +100,6 @@ std::string FoldCase(std::string_view text) {
     Encode(ToSmall(c), folded);
     i += length;
   }
-  return folded;
 }
 
 }  // namespace Corvane::internal

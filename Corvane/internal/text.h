@@ -15,6 +15,8 @@ namespace Corvane::internal {
 /// equal: ASCII, Latin-1, Greek and Cyrillic capitals become small letters; other characters
 /// and bytes that are not UTF-8 stay as they are.
 [[nodiscard]] std::string FoldCase(std::string_view text);
+/// The same into `folded` (cleared first), which keeps its room.
+void FoldCase(std::string_view text, std::string& folded);
 
 /// Where each UTF-16 code unit of `text` ends in its UTF-8 bytes: a character beyond the basic
 /// plane takes two units, the first ending where it starts (nothing of it is whole yet). A byte

@@ -1,6 +1,7 @@
 #include "engine/animation/animator.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -49,8 +50,18 @@ class AnimatorSystem final : public Subsystem {
     }
   }
 
+  void AwaitPrepare(Animator* animator) {
+    unprepared_.push_back(animator);
+    animator->awaitingPrepare_ = true;
+  }
+  void CancelPrepare(Animator* animator) {
+    animator->awaitingPrepare_ = false;
+    std::erase(unprepared_, animator);
+  }
+
   void Run(FramePhase) override {
     if (walking_) return;
+    Prepare();
     if (unsorted_) Sort();
     walking_ = true;
     const std::size_t count = animators_.size();
@@ -66,30 +77,67 @@ class AnimatorSystem final : public Subsystem {
   }
 
  private:
-  /// Pre-order of the scenes' trees: scene index, then the sibling index at each depth.
+  /// Compiles the animators that have joined a loaded scene since the last frame, active or
+  /// not: a menu or an effect shown later in the level then starts without compiling (and
+  /// allocating) on the frame it appears.
+  void Prepare() {
+    for (std::size_t i = 0; i < unprepared_.size();) {
+      Animator* animator = unprepared_[i];
+      const SceneObject* owner = animator->GetSceneObject();
+      if (owner == nullptr || owner->GetScene() == nullptr) {
+        ++i;
+        continue;
+      }
+      unprepared_[i] = unprepared_.back();
+      unprepared_.pop_back();
+      animator->awaitingPrepare_ = false;
+      (void)animator->Playback();
+    }
+  }
+
+  /// Pre-order of the scenes' trees: scene index, then the sibling index at each depth. The
+  /// keys and the order live in members, so that an animator waking up mid-level allocates
+  /// nothing once they have grown.
   void Sort() {
     unsorted_ = false;
-    std::vector<std::pair<std::vector<std::size_t>, Animator*>> keyed;
-    keyed.reserve(animators_.size());
-    for (Animator* animator : animators_) {
-      std::vector<std::size_t> key;
+    keyDigits_.clear();
+    keys_.clear();
+    for (std::size_t a = 0; a < animators_.size(); ++a) {
+      Animator* animator = animators_[a];
+      const std::size_t begin = keyDigits_.size();
       for (const Transform* t = animator->GetTransform(); t != nullptr; t = t->Parent())
-        key.push_back(static_cast<std::size_t>(t->GetSiblingIndex()));
+        keyDigits_.push_back(static_cast<std::size_t>(t->GetSiblingIndex()));
       const Scene* scene = animator->GetSceneObject()->GetScene();
       std::size_t sceneIndex = 0;
       while (sceneIndex < SceneManager::SceneCount() &&
              SceneManager::GetSceneAt(sceneIndex) != scene)
         ++sceneIndex;
-      key.push_back(sceneIndex);
-      std::reverse(key.begin(), key.end());
-      keyed.emplace_back(std::move(key), animator);
+      keyDigits_.push_back(sceneIndex);
+      std::reverse(keyDigits_.begin() + static_cast<std::ptrdiff_t>(begin), keyDigits_.end());
+      keys_.push_back({begin, keyDigits_.size() - begin, a, animator});
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keyed.size(); ++i) animators_[i] = keyed[i].second;
+    const auto digits = [&](const Key& k) {
+      return std::span<const std::size_t>(keyDigits_.data() + k.begin, k.length);
+    };
+    // The first place breaks ties, as a stable sort would (which would want a buffer).
+    std::sort(keys_.begin(), keys_.end(), [&](const Key& a, const Key& b) {
+      const auto x = digits(a), y = digits(b);
+      if (std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end())) return true;
+      if (std::lexicographical_compare(y.begin(), y.end(), x.begin(), x.end())) return false;
+      return a.place < b.place;
+    });
+    for (std::size_t i = 0; i < keys_.size(); ++i) animators_[i] = keys_[i].animator;
   }
 
+  struct Key {
+    std::size_t begin = 0, length = 0;  // in keyDigits_
+    std::size_t place = 0;              // in animators_ before sorting
+    Animator* animator = nullptr;
+  };
+  std::vector<std::size_t> keyDigits_;
+  std::vector<Key> keys_;
   std::vector<Animator*> animators_;
+  std::vector<Animator*> unprepared_;
   bool unsorted_ = false;
   bool walking_ = false;
   bool holes_ = false;
@@ -99,7 +147,7 @@ class AnimatorSystem final : public Subsystem {
 
 // ---------------------------------------------------------------- life
 
-Animator::Animator() = default;
+Animator::Animator() { Runtime::Get<internal::AnimatorSystem>().AwaitPrepare(this); }
 
 Animator::Animator(const Animator& other)
     : Component(other),
@@ -111,9 +159,13 @@ Animator::Animator(const Animator& other)
       updateMode_(other.updateMode_),
       keepStateOnDisable_(other.keepStateOnDisable_) {
   std::copy(std::begin(other.ikGoals_), std::end(other.ikGoals_), std::begin(ikGoals_));
+  Runtime::Get<internal::AnimatorSystem>().AwaitPrepare(this);
 }
 
 Animator::~Animator() {
+  if (awaitingPrepare_) {
+    if (auto* system = internal::AnimatorSystem::Instance()) system->CancelPrepare(this);
+  }
   if (registered_) {
     if (auto* system = internal::AnimatorSystem::Instance()) system->Remove(this);
   }

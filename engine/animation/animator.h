@@ -172,6 +172,7 @@ class Animator : public Component {
   AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
   bool keepStateOnDisable_ = false;
   bool registered_ = false;
+  bool awaitingPrepare_ = false;  // made, not yet compiled in a loaded scene
   IKGoal ikGoals_[kAvatarIKGoalCount];
   mutable std::unique_ptr<internal::AnimatorPlayback> playback_;
 };

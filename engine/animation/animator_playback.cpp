@@ -214,6 +214,14 @@ void AnimatorPlayback::Compile() {
     }
   }
   for (std::size_t i = 0; i < clips.size(); ++i) EnsureBound(static_cast<int32_t>(i));
+  // Room for a frame's events (both states of a cross-fade may raise all theirs) and IK
+  // overlays, made now rather than on the frame that first needs it.
+  std::size_t eventCount = 0;
+  for (const ClipBinding& binding : clips) {
+    if (const AnimationClip* clip = binding.clip.Get()) eventCount += clip->Events().size();
+  }
+  events.reserve(2 * eventCount);
+  overlays.reserve(3 * kAvatarIKGoalCount);
 }
 
 void AnimatorPlayback::Restart() {

@@ -13,7 +13,10 @@ AudioSource::AudioSource(const AudioSource& other)
       volume_(other.volume_),
       pitch_(other.pitch_),
       loop_(other.loop_),
-      group_(other.group_) {}
+      group_(other.group_) {
+  // Copied when its level is built: room for the one-shots that overlap, made then.
+  voices_.reserve(8);
+}
 
 void AudioSource::SetVolume(float volume) {
   volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;

@@ -1,6 +1,10 @@
 #include "engine/backend/player.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +27,7 @@
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/screen.h"
 #include "engine/input/input_tape.h"
+#include "engine/serialization/save_writer.h"
 
 namespace Engine {
 namespace {
@@ -182,6 +187,95 @@ int RunHeadless(const PlayerOptions& options, Screenshots& shots, Tape& tape) {
   return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+/// The browser paces the frames: each one runs from its frame callback, at the display's rate.
+/// The page's canvas is the window; the frame follows its size.
+struct BrowserLoop {
+  // Copies: the browser loop outlives the stack of the call that started it.
+  explicit BrowserLoop(const PlayerOptions& given) : options(given), shots(options) {}
+  PlayerOptions options;
+  Screenshots shots;
+  std::unique_ptr<SdlWindow> window;
+  int64_t frame = 0;
+  double last = 0;
+};
+
+void CanvasPixelSize(int& width, int& height) {
+  double cssWidth = 0, cssHeight = 0;
+  emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  width = std::max(1, static_cast<int>(cssWidth * ratio + 0.5));
+  height = std::max(1, static_cast<int>(cssHeight * ratio + 0.5));
+}
+
+void BrowserFrame(void* argument) {
+  BrowserLoop& loop = *static_cast<BrowserLoop*>(argument);
+  if (!FramesLeft(loop.options, loop.frame) || Application::QuitRequested()) {
+    // The page keeps the last picture; it learns that the run is over.
+    emscripten_cancel_main_loop();
+    SaveWriter::Flush();
+    EM_ASM({
+      if (Module.onRunEnded) Module.onRunEnded();
+    });
+    return;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    FeedSdlInput(event, loop.window->Handle());
+    if (const std::optional<bool> paused = ApplicationPauseOf(event))
+      Application::SendApplicationPause(*paused);
+  }
+  // The page lays the canvas out; its drawing size follows the laid-out size in device pixels.
+  int width = 0, height = 0;
+  CanvasPixelSize(width, height);
+  if (int w = 0, h = 0;
+      (SDL_GetWindowSize(loop.window->Handle(), &w, &h), w != width || h != height))
+    SDL_SetWindowSize(loop.window->Handle(), width, height);
+  loop.window->PixelSize(width, height);
+  if (width > 0 && height > 0 && (width != Screen::Width() || height != Screen::Height()))
+    Screen::SetResolution(width, height);
+  const double now = emscripten_get_now() / 1000.0;
+  // A tab that comes back after a while must not fast-forward the game.
+  const float delta = loop.options.fixedStep || loop.last == 0
+                          ? loop.options.headlessDelta
+                          : std::min(0.1f, static_cast<float>(now - loop.last));
+  loop.last = now;
+  Runtime::Frame(delta);
+  loop.window->Present(Graphics::LastFrame());
+  ++loop.frame;
+  loop.shots.AfterFrame(loop.frame);
+  // No threads here: the frame's saves are written now, then the page stores them.
+  const bool saving = SaveWriter::Busy();
+  SaveWriter::Flush();
+  if (saving) {
+    EM_ASM({
+      if (Module.onSaved) Module.onSaved();
+    });
+  }
+}
+
+/// Never returns: the browser owns the loop from here, and the page outlives the run.
+int RunInBrowser(const PlayerOptions& options) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Error(std::string("The canvas could not open: ") + SDL_GetError());
+    return 1;
+  }
+  auto* loop = new BrowserLoop(options);
+  int width = 0, height = 0;
+  CanvasPixelSize(width, height);
+  loop->window = SdlWindow::Open({.title = options.title,
+                                  .width = width,
+                                  .height = height,
+                                  .resizable = false,
+                                  .fullScreen = false});
+  if (loop->window == nullptr) return 1;
+  OpenSdlAudioDevice();
+  Screen::SetWindowed(true);
+  emscripten_set_main_loop_arg(BrowserFrame, loop, 0, true);
+  return 0;
+}
+#endif
+
 /// Records what the window does that the game hears: pauses, a close, a new size or state.
 class WindowWatch {
  public:
@@ -217,6 +311,11 @@ class WindowWatch {
 };
 
 int RunWindowed(const PlayerOptions& options, Screenshots& shots, Tape& tape) {
+#ifdef __EMSCRIPTEN__
+  (void)shots;
+  (void)tape;
+  return RunInBrowser(options);
+#endif
   if (!DisplayAvailable()) {
     Log::Error(
         "No display was found (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window can "

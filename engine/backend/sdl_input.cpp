@@ -253,6 +253,13 @@ std::optional<bool> ApplicationPauseOf(const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           return false;
+#ifdef __EMSCRIPTEN__
+        // A browser tab that is hidden is the web's minimised window.
+        case SDL_WINDOWEVENT_HIDDEN:
+          return true;
+        case SDL_WINDOWEVENT_SHOWN:
+          return false;
+#endif
         default:
           return std::nullopt;
       }

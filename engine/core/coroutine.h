@@ -6,6 +6,7 @@
 ///   StartCoroutine(Blink());
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -13,6 +14,13 @@
 namespace Engine {
 
 /// What a suspended routine waits for.
+namespace internal {
+/// Routine frames come from a recycling pool, so that starting a routine on a frame allocates
+/// nothing once a frame of its size has been freed.
+[[nodiscard]] void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace internal
+
 struct RoutineWait {
   enum class Kind { None, ScaledUntil, UnscaledUntil, Frame };
   Kind kind = Kind::None;
@@ -28,6 +36,10 @@ class Routine {
     RoutineWait wait;
     std::exception_ptr error;
 
+    static void* operator new(std::size_t size) { return internal::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      internal::FreeRoutineFrame(frame, size);
+    }
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
     }

@@ -81,6 +81,9 @@ class SceneObject : public Object {
   [[nodiscard]] SceneObject* Parent() const { return parent_; }
   [[nodiscard]] std::size_t ChildCount() const { return children_.size(); }
   [[nodiscard]] SceneObject* Child(std::size_t index) const { return children_.at(index).get(); }
+  /// Makes room for `count` children now, for an object that gathers children while it plays
+  /// (effects landing on a surface), so that their arrival allocates nothing.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
 
   /// Pre-order walk of this object and its descendants.
   template <class F>

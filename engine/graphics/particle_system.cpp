@@ -158,7 +158,16 @@ ParticleSystem::ParticleSystem() = default;
 ParticleSystem::ParticleSystem(Settings settings) : settings_(std::move(settings)) {}
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : Component(other), settings_(other.settings_) {}
+    : Component(other), settings_(other.settings_) {
+  // A system is copied when its level is built: its room is made then, not on the frame of
+  // its first burst.
+  const std::size_t capacity = static_cast<std::size_t>(std::max(settings_.main.maxParticles, 0));
+  particles_.reserve(capacity);
+  if (settings_.collision.enabled && settings_.collision.sendCollisionMessages) {
+    hits_.reserve(capacity);
+    hitObjects_.reserve(std::min<std::size_t>(capacity, 8));
+  }
+}
 
 ParticleSystem::~ParticleSystem() {
   if (auto* simulation = internal::ParticleSimulation::Instance()) simulation->Remove(this);

@@ -53,13 +53,23 @@ class SaveWriterSystem final : public Subsystem {
         waiting_.emplace(key, std::move(text));
         order_.push_back(key);
       }
+#ifndef __EMSCRIPTEN__
       if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+#endif
     }
     wake_.notify_all();
     return true;
   }
 
   void Flush() {
+#ifdef __EMSCRIPTEN__
+    // The web runs no threads: the queue is written here, which the player loop does at the
+    // end of every frame.
+    {
+      std::unique_lock lock(mutex_);
+      while (!order_.empty()) WriteNext(lock);
+    }
+#endif
     {
       std::unique_lock lock(mutex_);
       idle_.wait(lock, [this] { return order_.empty() && !writing_; });
@@ -106,21 +116,26 @@ class SaveWriterSystem final : public Subsystem {
     for (;;) {
       wake_.wait(lock, [this] { return stopping_ || (!order_.empty() && !stalled_); });
       if (order_.empty()) return;  // stopping, and nothing left to write
-      std::string path = std::move(order_.front());
-      order_.pop_front();
-      auto node = waiting_.extract(path);
-      writing_ = true;
-      current_ = path;
-      lock.unlock();
-      std::string error;
-      const bool written = WriteAllText(path, node.mapped(), error);
-      lock.lock();
-      writing_ = false;
-      ++writes_;
-      if (!written)
-        failures_.push_back("Could not save " + path + "; the previous file is kept. " + error);
-      if (order_.empty()) idle_.notify_all();
+      WriteNext(lock);
     }
+  }
+
+  /// Writes the oldest queued file, unlocking while the disk works.
+  void WriteNext(std::unique_lock<std::mutex>& lock) {
+    std::string path = std::move(order_.front());
+    order_.pop_front();
+    auto node = waiting_.extract(path);
+    writing_ = true;
+    current_ = path;
+    lock.unlock();
+    std::string error;
+    const bool written = WriteAllText(path, node.mapped(), error);
+    lock.lock();
+    writing_ = false;
+    ++writes_;
+    if (!written)
+      failures_.push_back("Could not save " + path + "; the previous file is kept. " + error);
+    if (order_.empty()) idle_.notify_all();
   }
 
   /// The log belongs to the main thread: failures wait here until it comes by.

@@ -95,7 +95,13 @@ class TweenSystem final : public Subsystem {
   void Run(FramePhase) override { Step(); }
 
   TweenHandle Create(Kind kind, float duration) {
-    auto tween = std::make_unique<TweenData>();
+    std::unique_ptr<TweenData> tween;
+    if (spare_.empty()) {
+      tween = std::make_unique<TweenData>();
+    } else {
+      tween = std::move(spare_.back());
+      spare_.pop_back();
+    }
     tween->id = ++gNextId;
     tween->kind = kind;
     tween->duration = Sanitized(duration);
@@ -305,12 +311,24 @@ class TweenSystem final : public Subsystem {
       graveyard_.push_back(std::move(tweens_[i]));
     }
     tweens_.resize(out);
-    // The callbacks' captures are destroyed last, once the list is whole again.
+    // The callbacks' captures are destroyed last, once the list is whole again; the tweens
+    // themselves are kept for the next ones, with their list of callbacks' room.
+    for (std::unique_ptr<TweenData>& tween : graveyard_) {
+      if (spare_.size() >= kMostSpare) break;
+      std::vector<std::function<void()>> callbacks = std::move(tween->onComplete);
+      callbacks.clear();
+      *tween = TweenData{};
+      tween->onComplete = std::move(callbacks);
+      spare_.push_back(std::move(tween));
+    }
     graveyard_.clear();
   }
 
+  static constexpr std::size_t kMostSpare = 256;
+
   std::vector<std::unique_ptr<TweenData>> tweens_;
   std::vector<std::unique_ptr<TweenData>> graveyard_;
+  std::vector<std::unique_ptr<TweenData>> spare_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   int busy_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/runtime.h"
 #include "engine/graphics/texture2d.h"
 #include "engine/serialization/field_visitor.h"
 #include "engine/ui/internal/text_shaper.h"
@@ -28,6 +29,14 @@ struct ShapeKey {
   float outlineWidth = 0;
   friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
 };
+
+/// Whether `texture` is already called `name` + " text", checked without building the name.
+bool NamedAfter(const Texture2D& texture, std::string_view name) {
+  constexpr std::string_view kSuffix = " text";
+  const std::string& current = texture.Name();
+  return current.size() == name.size() + kSuffix.size() && current.starts_with(name) &&
+         current.ends_with(kSuffix);
+}
 
 int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
 int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
@@ -69,8 +78,39 @@ struct TextGraphic::Cache {
   std::string text;
   ShapeKey key;
   std::unique_ptr<Texture2D> texture;
+  // Kept from one shaping to the next, so that a changing text allocates nothing.
+  std::vector<internal::TextSpan> spans;
+  internal::ShapedText shaped;
+  std::vector<float> offsets;
   // The box of the picture's visible pixels (half-open), so that drawing skips the empty rest.
   int glyphsX0 = 0, glyphsY0 = 0, glyphsX1 = 0, glyphsY1 = 0;
+};
+
+/// The pictures of texts that went away, kept for the texts of the next level built (which
+/// shows the same texts under the same names), so that its first frames allocate nothing.
+class TextGraphic::SpareCaches final : public Subsystem {
+ public:
+  static constexpr std::size_t kMost = 256;
+
+  void Keep(std::unique_ptr<Cache> cache) {
+    if (spares_.size() >= kMost) return;
+    cache->key.width = -1;  // drawn anew: the new text's own fit must be worked out
+    spares_.push_back(std::move(cache));
+  }
+
+  /// The spare last kept for a text called `name`, or nullptr.
+  std::unique_ptr<Cache> Take(std::string_view name) {
+    for (std::size_t i = spares_.size(); i-- > 0;) {
+      if (!NamedAfter(*spares_[i]->texture, name)) continue;
+      std::unique_ptr<Cache> taken = std::move(spares_[i]);
+      spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(i));
+      return taken;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::unique_ptr<Cache>> spares_;
 };
 
 namespace {
@@ -117,7 +157,12 @@ std::u32string MissingGlyphs(std::string_view text, TextFont font, bool bold) {
 }
 
 TextGraphic::TextGraphic() = default;
-TextGraphic::~TextGraphic() = default;
+
+TextGraphic::~TextGraphic() {
+  if (cache_ && cache_->texture) {
+    if (auto* spares = Runtime::Find<SpareCaches>()) spares->Keep(std::move(cache_));
+  }
+}
 
 void TextGraphic::SetFontSize(float size) { fontSize_ = size >= 1 ? size : 1; }
 
@@ -128,16 +173,27 @@ void TextGraphic::SetOutline(Color color, float width) {
 
 namespace {
 
-std::vector<internal::TextSpan> SpansOf(std::string_view text, bool rich, Color color, float size,
-                                        FontStyle style) {
+/// The spans of `text` into `spans`; they view `text`.
+void SpansOf(std::string_view text, bool rich, Color color, float size, FontStyle style,
+             std::vector<internal::TextSpan>& spans) {
   internal::TextSpan base;
   base.color = color;
   base.size = size;
   base.bold = style == FontStyle::Bold || style == FontStyle::BoldAndItalic;
   base.italic = style == FontStyle::Italic || style == FontStyle::BoldAndItalic;
-  if (rich) return internal::ParseRichText(text, base);
-  base.text = std::string(text);
-  return {base};
+  if (rich) {
+    internal::ParseRichText(text, base, spans);
+    return;
+  }
+  base.text = text;
+  spans.assign(1, base);
+}
+
+std::vector<internal::TextSpan> SpansOf(std::string_view text, bool rich, Color color, float size,
+                                        FontStyle style) {
+  std::vector<internal::TextSpan> spans;
+  SpansOf(text, rich, color, size, style, spans);
+  return spans;
 }
 
 }  // namespace
@@ -215,9 +271,10 @@ void TextGraphic::OnDraw(UiPainter& painter) {
                      lineSpacing_, GetColor(), width, height,     scale, outlineColor_,
                      outlineWidth_};
   if (!cache_ || !(cache_->key == key) || cache_->text != shown) {
+    if (!cache_) cache_ = Runtime::Get<SpareCaches>().Take(Name());
     if (!cache_) cache_ = std::make_unique<Cache>();
     if (!cache_->texture) cache_->texture = std::make_unique<Texture2D>(width, height);
-    cache_->texture->SetName(Name() + " text");
+    if (!NamedAfter(*cache_->texture, Name())) cache_->texture->SetName(Name() + " text");
     cache_->texture->SetFilter(FilterMode::Point);
     cache_->texture->Resize(width, height);
     const int rim = outlineColor_.a > 0 ? static_cast<int>(std::ceil(outlineWidth_ * scale)) : 0;
@@ -227,14 +284,15 @@ void TextGraphic::OnDraw(UiPainter& painter) {
     settings.maxWidth = wrap_ ? std::max(1.0f, roomW) : 0;
     settings.cjkFace = font_ == TextFont::Cjk;
     settings.lineSpacing = lineSpacing_;
-    const auto spans = SpansOf(shown, SupportsRichText(), GetColor(), fontSize_, fontStyle_);
+    std::vector<internal::TextSpan>& spans = cache_->spans;
+    SpansOf(shown, SupportsRichText(), GetColor(), fontSize_, fontStyle_, spans);
     // A text too big for its rectangle (a long translation, a small screen) is drawn smaller
     // rather than cut.
-    internal::ShapedText shaped;
+    internal::ShapedText& shaped = cache_->shaped;
     float fit = 1;
     for (int attempt = 0;; ++attempt) {
       settings.pixelScale = scale * fit;
-      shaped = internal::Shape(spans, settings);
+      internal::Shape(spans, settings, shaped);
       const float widest = shaped.lineWidths.empty() ? 0
                                                      : *std::max_element(shaped.lineWidths.begin(),
                                                                          shaped.lineWidths.end());
@@ -243,7 +301,9 @@ void TextGraphic::OnDraw(UiPainter& painter) {
       fit *= 0.92f;
     }
     drawnScale_ = fit;
-    std::vector<float> offsets;
+    spans.clear();  // they view the shown text, which may change
+    std::vector<float>& offsets = cache_->offsets;
+    offsets.clear();
     for (float lineWidth : shaped.lineWidths) {
       const float room = static_cast<float>(width) - lineWidth;
       offsets.push_back(

@@ -105,6 +105,7 @@ class TextGraphic : public Graphic {
 
  private:
   struct Cache;
+  class SpareCaches;
   [[nodiscard]] float WrapWidth(float pixelScale) const;
 
   std::string text_;

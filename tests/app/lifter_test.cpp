@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -46,10 +49,12 @@ class Lifter : public ::testing::Test {
   /// exit code and keeps what it printed on stderr in `errors`.
   int Run(const std::string& arguments, const std::string& environment = "") {
     const fs::path stderrFile = scratch / "stderr.txt";
-    const std::string command = environment + " '" LIFTER_EXECUTABLE "' " + arguments +
-                                " > /dev/null 2> '" + stderrFile.string() + "'";
+    const fs::path stdoutFile = scratch / "stdout.txt";
+    const std::string command = environment + " '" LIFTER_EXECUTABLE "' " + arguments + " > '" +
+                                stdoutFile.string() + "' 2> '" + stderrFile.string() + "'";
     const int status = std::system(command.c_str());
     errors = test::ReadBytes(stderrFile);
+    output = test::ReadBytes(stdoutFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -58,6 +63,7 @@ class Lifter : public ::testing::Test {
   fs::path scratch;
   fs::path data;
   std::string errors;
+  std::string output;
 };
 
 // The plain use: a short headless run leaves the player's files, written before it ended.
@@ -113,6 +119,118 @@ TEST_F(Lifter, AWindowWithoutADisplaySaysSoAndFails) {
 TEST_F(Lifter, APictureThatCannotBeWrittenFailsTheRun) {
   EXPECT_NE(Run("--headless --frames 5 --screenshot /dev/full" + InData()), 0);
   EXPECT_NE(errors.find("/dev/full"), std::string::npos) << errors;
+}
+
+/// "Location2 level 3" (the log counts levels from 1) -> attempts, wins and failures by cause.
+struct LoggedLevel {
+  int attempts = 0;
+  int wins = 0;
+  std::map<std::string, int> failures;
+};
+
+std::map<std::pair<std::string, int>, LoggedLevel> LoggedAttempts(const std::string& log) {
+  std::map<std::pair<std::string, int>, LoggedLevel> levels;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    static const std::regex kWon(R"(\[info\] Level won: (\w+) level (\d+))");
+    static const std::regex kLost(R"(\[info\] Level lost \((\w+)\): (\w+) level (\d+))");
+    if (std::regex_search(line, m, kWon)) {
+      LoggedLevel& level = levels[{m[1], std::stoi(m[2]) - 1}];
+      ++level.attempts;
+      ++level.wins;
+    } else if (std::regex_search(line, m, kLost)) {
+      LoggedLevel& level = levels[{m[2], std::stoi(m[3]) - 1}];
+      ++level.attempts;
+      ++level.failures[m[1]];
+    }
+  }
+  return levels;
+}
+
+// The designer's summary of a bot's run holds what the run's log and progress file say.
+TEST_F(Lifter, StatsOfAMixedRunMatchTheLogAndTheProgress) {
+  ASSERT_EQ(Run("--headless --autoplay mixed --seed 2 --frames 20000" + InData()), 0) << errors;
+  ASSERT_EQ(Run("--stats --json" + InData()), 0) << errors;
+  const Engine::Json stats = Engine::Json::parse(output);
+  const auto logged = LoggedAttempts(test::ReadBytes(data / "lifter.log"));
+  const std::string progressText = test::ReadBytes(data / "perstData.txt");
+  const Engine::Json progress = Engine::Json::parse(progressText.substr(test::kBom.size()));
+  const std::pair<int, int> reached{progress["_currentArea"], progress["_currentLevel"]};
+
+  EXPECT_EQ(stats["runs"], 1);
+  EXPECT_EQ(stats["damaged_lines"], 0);
+  ASSERT_EQ(stats["levels"].size(), logged.size());
+  int attempts = 0, wins = 0, losses = 0, wonLevels = 0;
+  for (const Engine::Json& row : stats["levels"]) {
+    const std::string location = row["location"];
+    const int level = row["level"];
+    SCOPED_TRACE(location + " level " + std::to_string(level));
+    const auto found = logged.find({location, level});
+    ASSERT_NE(found, logged.end());
+    EXPECT_EQ(row["attempts"], found->second.attempts);
+    EXPECT_EQ(row["wins"], found->second.wins);
+    for (const char* cause : {"timing_zone", "time_out", "tapper"}) {
+      const auto failures = found->second.failures.find(cause);
+      EXPECT_EQ(row["failures"][cause],
+                failures == found->second.failures.end() ? 0 : failures->second);
+    }
+    // Each level is won once, and only the levels before the one the progress reached.
+    const std::pair<int, int> at{location.back() - '1', level};
+    EXPECT_LE(row["wins"].get<int>(), 1);
+    if (row["wins"] == 1) {
+      EXPECT_LT(at, reached);
+      ++wonLevels;
+    } else {
+      EXPECT_EQ(at, reached);
+    }
+    EXPECT_LE(at, reached);
+    attempts += row["attempts"].get<int>();
+    wins += row["wins"].get<int>();
+    losses += row["attempts"].get<int>() - row["wins"].get<int>();
+  }
+  EXPECT_EQ(stats["total"]["attempts"], attempts);
+  EXPECT_EQ(stats["total"]["wins"], wins);
+  EXPECT_EQ(wins, wonLevels);
+  EXPECT_GT(wins, 10);
+  EXPECT_GT(losses, 3) << "a mixed run loses some levels";
+
+  // The table shows the same sum.
+  ASSERT_EQ(Run("--stats" + InData()), 0) << errors;
+  EXPECT_NE(output.find("location   level attempts  wins win rate median lift"), std::string::npos)
+      << output;
+  std::ostringstream total;
+  total << "all" << std::string(14, ' ') << std::setw(8) << attempts << std::setw(6) << wins;
+  EXPECT_NE(output.find(total.str()), std::string::npos) << total.str() << "\n" << output;
+
+  // A kill mid-write cuts the last line short: it is reported, and the rest still counts.
+  const std::string whole = test::ReadBytes(data / "analytics.jsonl");
+  ASSERT_TRUE(test::WriteBytes(data / "analytics.jsonl",
+                               whole + "{\"event\":\"level_won\",\"location\":\"Loc"));
+  ASSERT_EQ(Run("--stats --json" + InData()), 0) << errors;
+  const Engine::Json cut = Engine::Json::parse(output);
+  EXPECT_EQ(cut["damaged_lines"], 1);
+  EXPECT_EQ(cut["total"], stats["total"]);
+  ASSERT_EQ(Run("--stats" + InData()), 0) << errors;
+  const std::string lastLine =
+      "analytics.jsonl:" + std::to_string(std::count(whole.begin(), whole.end(), '\n') + 1);
+  EXPECT_NE(output.find("1 damaged line skipped"), std::string::npos) << output;
+  EXPECT_NE(output.find(lastLine), std::string::npos) << lastLine << "\n" << output;
+}
+
+TEST_F(Lifter, NoAnalyticsKeepsNoRecordButTheAchievements) {
+  ASSERT_EQ(Run("--headless --autoplay win --frames 600 --no-analytics" + InData()), 0) << errors;
+  EXPECT_FALSE(fs::exists(data / "analytics.jsonl"));
+  const std::string achievements = test::ReadBytes(data / "achievements.json");
+  EXPECT_NE(achievements.find("\"first_lift\""), std::string::npos) << achievements;
+  EXPECT_EQ(Run("--stats" + InData()), 1);
+  EXPECT_NE(errors.find("no analytics in"), std::string::npos) << errors;
+
+  ASSERT_EQ(Run("--headless --autoplay win --frames 600" + InData()), 0) << errors;
+  const std::string record = test::ReadBytes(data / "analytics.jsonl");
+  EXPECT_TRUE(record.starts_with("{\"event\":\"run_start\"")) << record;
+  EXPECT_NE(record.find("{\"event\":\"level_won\""), std::string::npos) << record;
+  EXPECT_NE(record.find("{\"event\":\"quit\""), std::string::npos) << record;
 }
 
 // A bot's run, recorded, then replayed without the bot: the replay alone must win the same

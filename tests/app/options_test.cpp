@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--language", "DE"}, "--language needs en, zh, ru, es, de, pt or fr"},
         BadCase{{"--language", "jp"}, "--language needs en, zh, ru, es, de, pt or fr"},
         BadCase{{"--audio-out"}, "--audio-out needs a file name"},
+        BadCase{{"--json"}, "--json needs --stats"},
         BadCase{{"--record"}, "--record needs a file name"},
         BadCase{{"--replay", ""}, "--replay needs a recorded file"},
         BadCase{{"--replay", "r.txt", "--record", "s.txt"},
@@ -136,11 +137,23 @@ TEST(LaunchOptions, ReadsTheIconContentAndVersionFlags) {
   EXPECT_FALSE(plain.options.icon || plain.options.version || plain.options.contentDir);
 }
 
+TEST(LaunchOptions, ReadsTheAnalyticsFlags) {
+  const auto stats = Parse({"--stats", "--data-dir", "D", "--json"});
+  ASSERT_EQ(stats.error, "");
+  EXPECT_TRUE(stats.options.stats && stats.options.statsJson);
+  EXPECT_FALSE(stats.options.noAnalytics);
+  const auto off = Parse({"--headless", "--no-analytics"});
+  ASSERT_EQ(off.error, "");
+  EXPECT_TRUE(off.options.noAnalytics);
+  EXPECT_FALSE(off.options.stats || off.options.statsJson);
+}
+
 TEST(LaunchOptions, HelpListsEveryFlag) {
   for (const char* flag :
-       {"--headless", "--fixed-step", "--frames", "--size", "--data-dir", "--content-dir", "--seed",
-        "--autoplay", "--language", "--screenshot", "--shots", "--every", "--icon", "--version",
-        "--help", "--record", "--replay"})
+       {"--headless",    "--fixed-step", "--frames",   "--size",         "--data-dir",
+        "--content-dir", "--seed",       "--autoplay", "--language",     "--screenshot",
+        "--shots",       "--every",      "--icon",     "--no-analytics", "--stats",
+        "--json",        "--version",    "--help",     "--record",       "--replay"})
     EXPECT_NE(std::string_view(App::kUsage).find(flag), std::string_view::npos) << flag;
 }
 

@@ -137,6 +137,46 @@ TEST_F(LevelScene, AWonLiftRunsItsEventsInOrderAndAdvancesTheProgress) {
   EXPECT_TRUE(runner.Log().Errors().empty()) << runner.Log().Errors().front();
 }
 
+// The player watches the hands from the squat to the release: both hold the bar's grips on
+// every frame of the timing bar, the clean and the press, not only once the grip has closed.
+TEST_F(LevelScene, BothHandsHoldTheGripsFromTheTimingBarToTheRelease) {
+  Engine::Transform* barbell = level.barbell->GetTransform();
+  int frames = 0;
+  float worst = 0;
+  int worstFrame = -1;
+  const auto watchTheHands = [&] {
+    for (const auto& [hand, grip] : {std::pair{"Hand.L", "Grip.L"}, std::pair{"Hand.R", "Grip.R"}})
+      if (const float off = Engine::Vector3::Distance(Bone(hand), barbell->Find(grip)->Position());
+          off > worst) {
+        worst = off;
+        worstFrame = frames;
+      }
+    ++frames;
+    runner.Step();
+  };
+  level.gameplay->SetGameStatus(Status::Walking);
+  bool running = false;
+  level.roller->OnStarted.AddListener([&] { running = true; });
+  level.roller->OnStopped.AddListener([&] { running = false; });
+  ASSERT_TRUE(StepUntil([&] { return running; }));
+  while (running && !(level.roller->Value() >= 0.46f && level.roller->Value() <= 0.52f))
+    watchTheHands();
+  Tap();
+  const auto released = [&] {
+    return std::find(events.begin(), events.end(), "ReleaseBarbell") != events.end();
+  };
+  while (!released() && frames < 2000) {
+    // Ten taps a second, a press held for one frame; each frame is watched before it is stepped.
+    if (frames % 6 == 0) runner.PointerDown({400, 300});
+    if (frames % 6 == 1) runner.PointerUp();
+    watchTheHands();
+  }
+  ASSERT_TRUE(released());
+  EXPECT_GT(frames, 60) << "the hands were watched through the lift";
+  EXPECT_LT(worst, 0.05f) << "a hand was off its grip at frame " << worstFrame
+                          << " after the timing bar started";
+}
+
 TEST_F(LevelScene, AnEdgeHitLosesTheCrowdIsUpsetAndTheLifterFallsAsARagdoll) {
   WalkAndHitTheTimingBarBetween(0.0f, 0.2f);
   ASSERT_TRUE(StepUntil([&] { return level.gameplay->GameStatus() == Status::Defeat; }, 60));

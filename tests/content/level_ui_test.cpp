@@ -10,7 +10,9 @@
 #include "Corvane/UI/menu_base2.h"
 #include "Corvane/UI/text_typer.h"
 #include "Corvane/UI/widgets.h"
+#include "TheGame/application_settings.h"
 #include "TheGame/character_progress.h"
+#include "TheGame/game_data_library.h"
 #include "TheGame/gameplay_manager.h"
 #include "TheGame/persistent_data_storage.h"
 #include "TheGame/roller.h"
@@ -22,6 +24,7 @@
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/raster.h"
 #include "engine/graphics/screen.h"
+#include "engine/graphics/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text_label.h"
@@ -138,28 +141,48 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LevelUiScreens,
                                            Screen{"phone_on_its_side", 2340, 1080}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A win that unlocks a lifter, reaches a new place or ends the game says so on a card.
-TEST_F(LevelUi, TheCelebrationCardNamesWhatTheWinBrought) {
+// A win that unlocks a lifter, reaches a new place or ends the game says so on a card that
+// shows who or what it brought: their picture and their name, in the player's language, inside
+// the card on the smallest screen.
+TEST_F(LevelUi, TheCelebrationCardShowsWhatTheWinBrought) {
+  using TheGame::AreaKeys;
+  using TheGame::CharacterKeys;
   struct Case {
     const char* name;
-    TheGame::AreaKeys area;
+    AreaKeys area;
     int32_t level;
     float womanProgress;
     const char* title;  // nullptr: no card
+    const char* shownName;
+    const Engine::Sprite* (*picture)(const TheGame::GameDataLibrary&);
   };
-  using TheGame::AreaKeys;
-  for (const Case& c : {Case{"an ordinary win", AreaKeys::Location1, 0, 0, nullptr},
-                        Case{"a new place", AreaKeys::Location1, 5, 0, "New place!"},
-                        Case{"a new lifter", AreaKeys::Location2, 5, 0.7f, "New lifter!"},
-                        Case{"the final level", AreaKeys::Location5, 7, 1, "Champion!"}}) {
+  const Case cases[] = {
+      {"an ordinary win", AreaKeys::Location1, 0, 0, nullptr, nullptr, nullptr},
+      {"a new place", AreaKeys::Location1, 5, 0, "New place!", "Gym",
+       [](const TheGame::GameDataLibrary& l) -> const Engine::Sprite* {
+         return l[AreaKeys::Location2].Icon.Get();
+       }},
+      {"a new lifter", AreaKeys::Location2, 5, 0.7f, "New lifter!", "Mia",
+       [](const TheGame::GameDataLibrary& l) -> const Engine::Sprite* {
+         return l[CharacterKeys::Woman].Icon.Get();
+       }},
+      // The champion is the lifter worn for the last lift.
+      {"the final level", AreaKeys::Location5, 7, 1, "Champion!", "Leo",
+       [](const TheGame::GameDataLibrary& l) -> const Engine::Sprite* {
+         return l[CharacterKeys::Blackman].Icon.Get();
+       }},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Build(1280, 720, [&](TheGame::PersistentDataStorage& storage) {
+    Build(320, 240, [&](TheGame::PersistentDataStorage& storage) {
       storage.SetCurrentArea(c.area);
       storage.SetCurrentLevel(c.level);
       for (TheGame::CharacterProgress& entry : storage.Progression)
-        if (entry.Key == TheGame::CharacterKeys::Woman) entry.SetProgress(c.womanProgress);
-      if (c.area == AreaKeys::Location5)
+        if (entry.Key == CharacterKeys::Woman) entry.SetProgress(c.womanProgress);
+      if (c.area == AreaKeys::Location5) {
         for (TheGame::CharacterProgress& entry : storage.Progression) entry.SetProgress(1);
+        storage.SetCurrentCharacter(CharacterKeys::Blackman);
+      }
     });
     level.gameplay->SetGameStatus(Status::Victory);
     runner->Step(150);
@@ -169,9 +192,33 @@ TEST_F(LevelUi, TheCelebrationCardNamesWhatTheWinBrought) {
       continue;
     }
     ASSERT_TRUE(Content::FullyShown(*card));
-    const auto* title = card->GetTransform()->Find("Card")->Find("Title");
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->GetSceneObject()->GetComponent<Engine::Text>()->GetText(), c.title);
+    Engine::Transform* face = card->GetTransform()->Find("Card");
+    const auto text = [&](const char* part) {
+      return face->Find(part)->GetSceneObject()->GetComponent<Engine::Text>();
+    };
+    EXPECT_EQ(text("Title")->GetText(), c.title);
+    EXPECT_EQ(text("Name")->GetText(), c.shownName);
+    EXPECT_FALSE(text("Line")->GetText().empty());
+    Engine::SceneObject* picture = face->Find("Frame")->Find("Picture")->GetSceneObject();
+    EXPECT_EQ(picture->GetComponent<Engine::Image>()->GetSprite(),
+              c.picture(*TheGame::GameDataLibrary::Instance()));
+    EXPECT_FALSE(DrawsNothing(*picture)) << "the picture is painted";
+    EXPECT_TRUE(runner->Log().Errors().empty()) << runner->Log().Errors().front();
+
+    std::string russianName;
+    for (Corvane::Localization::Languages language : Corvane::Localization::AllLanguages) {
+      TheGame::ApplicationSettings::Instance()->SetLanguage(language);
+      runner->Step();
+      for (const char* part : {"Title", "Name", "Line"}) {
+        EXPECT_FALSE(text(part)->GetText().empty()) << part;
+        EXPECT_TRUE(text(part)->DrawnInside())
+            << Corvane::Localization::LanguageName(language) << ": \"" << text(part)->GetText()
+            << "\" is cut off";
+      }
+      if (language == Corvane::Localization::Languages::RU) russianName = text("Name")->GetText();
+    }
+    EXPECT_NE(russianName, c.shownName) << "the name is translated";
+    TheGame::ApplicationSettings::Instance()->SetLanguage(Corvane::Localization::Languages::EN);
   }
 }
 

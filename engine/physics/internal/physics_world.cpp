@@ -390,7 +390,9 @@ void PhysicsWorld2D::AddBody(Rigidbody2D* rigidbody) {
 void PhysicsWorld2D::RemoveBody(Rigidbody2D* rigidbody, bool reattach) {
   BodyState* state = rigidbody->state_.get();
   if (state == nullptr) return;
-  std::vector<ColliderState*> detached;
+  // The kept list's room is borrowed for this call (a rebuild might come back here).
+  std::vector<ColliderState*> detached = std::move(detached_);
+  detached.clear();
   if (b2Body* b = state->body) {
     // Joints go before their bodies, so Box2D never destroys one behind the component's back.
     for (JointState* j : joints_) {
@@ -410,6 +412,8 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D* rigidbody, bool reattach) {
   if (reattach) {
     for (ColliderState* c : detached) Rebuild(*c);
   }
+  detached.clear();
+  detached_ = std::move(detached);
 }
 
 void PhysicsWorld2D::TakePose(BodyState& state) {

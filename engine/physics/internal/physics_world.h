@@ -176,6 +176,7 @@ class PhysicsWorld2D final : public Subsystem,
   std::vector<BodyState*> bodies_;
   std::vector<std::pair<int64_t, BodyState*>> moved_;  // reused by every step's write-back
   std::vector<ColliderState*> colliders_;
+  std::vector<ColliderState*> detached_;  // RemoveBody's list, kept for its room
   std::vector<JointState*> joints_;
   std::vector<ContactEvent> events_;
   std::map<PairKey, PairState> pairs_;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <tuple>
 
 #include "engine/core/log.h"
@@ -115,8 +116,10 @@ bool IsIdeographic(uint32_t cp) {
          (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
 }
 
+/// Bytes [begin, end) of one span's text.
 struct Piece {
-  std::string text;
+  std::size_t begin = 0;
+  std::size_t end = 0;
   std::size_t span = 0;
   FontFace face = FontFace::Regular;
   bool space = false;  // a run of spaces: a break may follow
@@ -143,15 +146,48 @@ FontFace FaceFor(uint32_t cp, FontFace preferred, int size, bool italic) {
   return preferred;
 }
 
-float TextWidth(TTF_Font* font, const std::string& text) {
+/// Appends `text` with its tabs drawn as spaces.
+void AppendGlyphs(std::string& to, std::string_view text) {
+  const std::size_t from = to.size();
+  to.append(text);
+  std::replace(to.begin() + static_cast<std::ptrdiff_t>(from), to.end(), '\t', ' ');
+}
+
+/// The buffers of one shaping, kept from text to text so that shaping allocates nothing once
+/// they have grown. Shaping runs on the main thread and never re-enters itself.
+struct ShapeScratch {
+  std::vector<Piece> pieces;
+  std::vector<Piece> placed;            // the pieces line by line
+  std::vector<std::size_t> lineStarts;  // where each line begins in `placed`
+  std::string measured;
+  // ParseRichText's styles and the names of the tags they opened.
+  std::vector<TextSpan> styles;
+  std::vector<std::string_view> open;
+};
+
+ShapeScratch& Scratch() {
+  static ShapeScratch scratch;
+  return scratch;
+}
+
+float TextWidth(TTF_Font* font, std::string_view text) {
+  if (font == nullptr || text.empty()) return 0;
+  std::string& measured = Scratch().measured;
+  measured.clear();
+  AppendGlyphs(measured, text);
   int w = 0, h = 0;
-  if (font == nullptr || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+  if (TTF_SizeUTF8(font, measured.c_str(), &w, &h) != 0) return 0;
   return static_cast<float>(w);
 }
 
-/// Cuts the spans into pieces that never contain a break opportunity inside.
-std::vector<Piece> Cut(const std::vector<TextSpan>& spans, const ShapeSettings& settings) {
-  std::vector<Piece> pieces;
+std::string_view PieceText(std::span<const TextSpan> spans, const Piece& piece) {
+  return spans[piece.span].text.substr(piece.begin, piece.end - piece.begin);
+}
+
+/// Cuts the spans into `pieces`, which never contain a break opportunity inside.
+void Cut(std::span<const TextSpan> spans, const ShapeSettings& settings,
+         std::vector<Piece>& pieces) {
+  pieces.clear();
   for (std::size_t s = 0; s < spans.size(); ++s) {
     const TextSpan& span = spans[s];
     const int size = PixelSize(span, settings);
@@ -160,9 +196,8 @@ std::vector<Piece> Cut(const std::vector<TextSpan>& spans, const ShapeSettings& 
     while (i < span.text.size()) {
       const std::size_t start = i;
       const uint32_t cp = NextCodePoint(span.text, i);
-      const std::string glyph = span.text.substr(start, i - start);
       if (cp == '\n') {
-        pieces.push_back({"", s, preferred, false, true, true, 0});
+        pieces.push_back({start, start, s, preferred, false, true, true, 0});
         continue;
       }
       if (cp == '\r') continue;
@@ -174,20 +209,18 @@ std::vector<Piece> Cut(const std::vector<TextSpan>& spans, const ShapeSettings& 
                          last->face == face && last->space == space && !last->breakAfter &&
                          !ideographic;
       if (joins) {
-        last->text += space && cp == '\t' ? std::string(" ") : glyph;
+        last->end = i;
       } else {
         if (ideographic && last != nullptr) last->breakAfter = true;
-        pieces.push_back({space && cp == '\t' ? std::string(" ") : glyph, s, face, space,
-                          space || ideographic, false, 0});
+        pieces.push_back({start, i, s, face, space, space || ideographic, false, 0});
       }
     }
   }
   for (Piece& piece : pieces) {
     const TextSpan& span = spans[piece.span];
-    piece.width =
-        TextWidth(Fonts().Get(piece.face, PixelSize(span, settings), span.italic), piece.text);
+    piece.width = TextWidth(Fonts().Get(piece.face, PixelSize(span, settings), span.italic),
+                            PieceText(spans, piece));
   }
-  return pieces;
 }
 
 }  // namespace
@@ -210,19 +243,45 @@ std::u32string MissingGlyphs(std::string_view text, bool bold, bool cjkFace) {
   return missing;
 }
 
-std::vector<TextSpan> ParseRichText(std::string_view text, const TextSpan& base) {
-  std::vector<TextSpan> spans;
-  std::vector<TextSpan> stack{base};
-  std::vector<std::string> open;  // the tag names opened, to match their closing tags
-  std::string current;
-  auto flush = [&] {
-    if (current.empty()) return;
-    TextSpan span = stack.back();
-    span.text = std::move(current);
-    current.clear();
-    spans.push_back(std::move(span));
-  };
+namespace {
+
+/// Reads a positive, finite size into `size`; false (and `size` kept) otherwise.
+bool ParseSize(std::string_view digits, float& size) {
+  // strtof wants a terminated string: a short one is copied on the stack.
+  char local[32] = {};
+  std::string heap;
+  const char* value = local;
+  if (digits.size() < sizeof local) {
+    std::copy(digits.begin(), digits.end(), local);
+  } else {
+    heap.assign(digits);
+    value = heap.c_str();
+  }
+  char* end = nullptr;
+  const float parsed = std::strtof(value, &end);
+  if (end == value || !(parsed > 0) || !std::isfinite(parsed)) return false;
+  size = parsed;
+  return true;
+}
+
+}  // namespace
+
+void ParseRichText(std::string_view text, const TextSpan& base, std::vector<TextSpan>& spans) {
+  spans.clear();
+  std::vector<TextSpan>& stack = Scratch().styles;
+  stack.assign(1, base);
+  // The tag names opened, to match their closing tags.
+  std::vector<std::string_view>& open = Scratch().open;
+  open.clear();
+  // A span's text runs unbroken through the source, from `start` to the next known tag.
+  std::size_t start = 0;
   std::size_t i = 0;
+  auto flush = [&] {
+    if (i == start) return;
+    TextSpan span = stack.back();
+    span.text = text.substr(start, i - start);
+    spans.push_back(span);
+  };
   while (i < text.size()) {
     if (text[i] == '<') {
       const std::size_t close = text.find('>', i);
@@ -230,7 +289,7 @@ std::vector<TextSpan> ParseRichText(std::string_view text, const TextSpan& base)
         const std::string_view tag = text.substr(i + 1, close - i - 1);
         TextSpan next = stack.back();
         bool known = true;
-        std::string name;
+        std::string_view name;
         if (tag == "b") {
           next.bold = true;
           name = "b";
@@ -244,11 +303,7 @@ std::vector<TextSpan> ParseRichText(std::string_view text, const TextSpan& base)
           known = TryParseHtmlColor(value, next.color);
           name = "color";
         } else if (tag.rfind("size=", 0) == 0) {
-          std::string value(tag.substr(5));
-          char* end = nullptr;
-          const float size = std::strtof(value.c_str(), &end);
-          known = end != value.c_str() && size > 0 && std::isfinite(size);
-          if (known) next.size = size;
+          known = ParseSize(tag.substr(5), next.size);
           name = "size";
         } else if (!tag.empty() && tag.front() == '/') {
           const std::string_view closing = tag.substr(1);
@@ -256,7 +311,7 @@ std::vector<TextSpan> ParseRichText(std::string_view text, const TextSpan& base)
             flush();
             open.pop_back();
             stack.pop_back();
-            i = close + 1;
+            i = start = close + 1;
             continue;
           }
           known = false;
@@ -267,32 +322,41 @@ std::vector<TextSpan> ParseRichText(std::string_view text, const TextSpan& base)
           flush();
           stack.push_back(next);
           open.push_back(name);
-          i = close + 1;
+          i = start = close + 1;
           continue;
         }
       }
     }
-    current += text[i];
     ++i;
   }
   flush();
-  return spans;
 }
 
-ShapedText Shape(const std::vector<TextSpan>& spans, const ShapeSettings& settings) {
-  ShapedText shaped;
-  if (!FontsAvailable()) return shaped;
-  std::vector<Piece> pieces = Cut(spans, settings);
+void Shape(const std::vector<TextSpan>& spans, const ShapeSettings& settings, ShapedText& shaped) {
+  shaped.runs.clear();
+  shaped.glyphs.clear();
+  shaped.lineWidths.clear();
+  shaped.lineTops.clear();
+  shaped.lineHeights.clear();
+  shaped.width = shaped.height = 0;
+  if (!FontsAvailable()) return;
+  ShapeScratch& scratch = Scratch();
+  std::vector<Piece>& pieces = scratch.pieces;
+  Cut(spans, settings, pieces);
   const bool wraps = settings.maxWidth > 0;
 
   // Break into lines: a word (pieces up to a break opportunity) moves to the next line when it
   // does not fit; a word wider than a whole line is cut between its characters.
-  std::vector<std::vector<Piece>> lines(1);
+  std::vector<Piece>& placed = scratch.placed;
+  std::vector<std::size_t>& lineStarts = scratch.lineStarts;
+  placed.clear();
+  lineStarts.assign(1, 0);
+  const auto newLine = [&] { lineStarts.push_back(placed.size()); };
   float lineWidth = 0;
   std::size_t i = 0;
   while (i < pieces.size()) {
     if (pieces[i].lineFeed) {
-      lines.emplace_back();
+      newLine();
       lineWidth = 0;
       ++i;
       continue;
@@ -305,43 +369,50 @@ ShapedText Shape(const std::vector<TextSpan>& spans, const ShapeSettings& settin
     }
     const bool leadingSpace = pieces[i].space;
     if (wraps && !leadingSpace && lineWidth > 0 && lineWidth + wordWidth > settings.maxWidth) {
-      lines.emplace_back();
+      newLine();
       lineWidth = 0;
     }
     for (std::size_t k = i; k < end; ++k) {
-      Piece piece = pieces[k];
-      if (piece.space && lineWidth == 0 && lines.size() > 1 && lines.back().empty()) continue;
+      const Piece& piece = pieces[k];
+      const bool lineEmpty = placed.size() == lineStarts.back();
+      if (piece.space && lineWidth == 0 && lineStarts.size() > 1 && lineEmpty) continue;
       if (wraps && !piece.space && piece.width > settings.maxWidth - lineWidth) {
         // Too long for any line: place it character by character.
         const TextSpan& span = spans[piece.span];
         TTF_Font* font = Fonts().Get(piece.face, PixelSize(span, settings), span.italic);
-        std::size_t c = 0;
-        while (c < piece.text.size()) {
+        const std::string_view text = span.text.substr(0, piece.end);
+        std::size_t c = piece.begin;
+        while (c < piece.end) {
           const std::size_t start = c;
-          NextCodePoint(piece.text, c);
+          NextCodePoint(text, c);
           Piece glyph = piece;
-          glyph.text = piece.text.substr(start, c - start);
-          glyph.width = TextWidth(font, glyph.text);
+          glyph.begin = start;
+          glyph.end = c;
+          glyph.width = TextWidth(font, text.substr(start, c - start));
           if (lineWidth > 0 && lineWidth + glyph.width > settings.maxWidth) {
-            lines.emplace_back();
+            newLine();
             lineWidth = 0;
           }
           lineWidth += glyph.width;
-          lines.back().push_back(std::move(glyph));
+          placed.push_back(glyph);
         }
         continue;
       }
       lineWidth += piece.width;
-      lines.back().push_back(std::move(piece));
+      placed.push_back(piece);
     }
     i = end;
   }
 
   float top = 0;
-  for (std::size_t l = 0; l < lines.size(); ++l) {
+  const std::size_t lineCount = lineStarts.size();
+  for (std::size_t l = 0; l < lineCount; ++l) {
+    const std::span<const Piece> line(
+        placed.data() + lineStarts[l],
+        (l + 1 < lineCount ? lineStarts[l + 1] : placed.size()) - lineStarts[l]);
     float ascent = 0;
     float height = 0;
-    for (const Piece& piece : lines[l]) {
+    for (const Piece& piece : line) {
       const TextSpan& span = spans[piece.span];
       TTF_Font* font = Fonts().Get(piece.face, PixelSize(span, settings), span.italic);
       if (font == nullptr) continue;
@@ -358,21 +429,24 @@ ShapedText Shape(const std::vector<TextSpan>& spans, const ShapeSettings& settin
     }
     float x = 0;
     float visible = 0;
-    for (const Piece& piece : lines[l]) {
+    for (const Piece& piece : line) {
       const TextSpan& span = spans[piece.span];
       TTF_Font* font = Fonts().Get(piece.face, PixelSize(span, settings), span.italic);
-      if (font != nullptr && !piece.text.empty()) {
+      if (font != nullptr && piece.end > piece.begin) {
         GlyphRun run;
         run.face = piece.face;
         run.pixelSize = PixelSize(span, settings);
         run.italic = span.italic;
-        run.text = piece.text;
+        run.textBegin = static_cast<uint32_t>(shaped.glyphs.size());
+        AppendGlyphs(shaped.glyphs, PieceText(spans, piece));
+        run.textLength = static_cast<uint32_t>(shaped.glyphs.size()) - run.textBegin;
+        shaped.glyphs.push_back('\0');
         run.color = span.color;
         run.x = x;
         run.top = top + ascent - static_cast<float>(TTF_FontAscent(font));
         run.width = piece.width;
         run.line = static_cast<int32_t>(l);
-        shaped.runs.push_back(std::move(run));
+        shaped.runs.push_back(run);
       }
       x += piece.width;
       if (!piece.space) visible = x;
@@ -381,19 +455,26 @@ ShapedText Shape(const std::vector<TextSpan>& spans, const ShapeSettings& settin
     shaped.lineTops.push_back(top);
     shaped.lineHeights.push_back(height);
     shaped.width = std::max(shaped.width, visible);
-    top += height * (l + 1 < lines.size() ? settings.lineSpacing : 1.0f);
+    top += height * (l + 1 < lineCount ? settings.lineSpacing : 1.0f);
   }
   shaped.height = top;
+}
+
+ShapedText Shape(const std::vector<TextSpan>& spans, const ShapeSettings& settings) {
+  ShapedText shaped;
+  Shape(spans, settings, shaped);
   return shaped;
 }
 
 float MeasureLine(std::string_view text, const TextSpan& style, const ShapeSettings& settings) {
   TextSpan span = style;
-  span.text = std::string(text);
+  span.text = text;
   ShapeSettings single = settings;
   single.maxWidth = 0;
+  std::vector<Piece>& pieces = Scratch().pieces;
+  Cut(std::span<const TextSpan>(&span, 1), single, pieces);
   float width = 0;
-  for (const Piece& piece : Cut({span}, single)) width += piece.width;
+  for (const Piece& piece : pieces) width += piece.width;
   return width;
 }
 
@@ -405,7 +486,7 @@ void Render(const ShapedText& text, const std::vector<float>& lineOffsets, float
   for (const GlyphRun& run : text.runs) {
     TTF_Font* font = Fonts().Get(run.face, run.pixelSize, run.italic);
     if (font == nullptr) continue;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, run.text.c_str(), {255, 255, 255, 255});
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.RunText(run), {255, 255, 255, 255});
     if (rendered == nullptr) continue;
     SDL_Surface* surface = rendered;
     if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {

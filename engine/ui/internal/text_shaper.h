@@ -17,18 +17,18 @@ namespace Engine::internal {
 
 enum class FontFace : int32_t { Regular = 0, Bold = 1, Cjk = 2 };
 
-/// A stretch of text with one style.
+/// A stretch of text with one style; it views the text it was cut from, which must outlive it.
 struct TextSpan {
-  std::string text;
+  std::string_view text;
   Color color = Color::White();
   float size = 14;
   bool bold = false;
   bool italic = false;
 };
 
-/// Splits markup into spans. Known tags: <b>, <i>, <color=#hex or name>, <size=N>, each with
-/// its closing tag; anything else stays as text.
-[[nodiscard]] std::vector<TextSpan> ParseRichText(std::string_view text, const TextSpan& base);
+/// Splits markup into `spans` (cleared first). Known tags: <b>, <i>, <color=#hex or name>,
+/// <size=N>, each with its closing tag; anything else stays as text.
+void ParseRichText(std::string_view text, const TextSpan& base, std::vector<TextSpan>& spans);
 
 struct ShapeSettings {
   /// Pixels per text unit (the canvas's scale on the screen).
@@ -45,7 +45,9 @@ struct GlyphRun {
   FontFace face = FontFace::Regular;
   int32_t pixelSize = 14;
   bool italic = false;
-  std::string text;
+  /// Where the run's glyphs start in `ShapedText::glyphs`, and their length in bytes.
+  uint32_t textBegin = 0;
+  uint32_t textLength = 0;
   Color color;
   float x = 0;
   float top = 0;
@@ -55,15 +57,24 @@ struct GlyphRun {
 
 struct ShapedText {
   std::vector<GlyphRun> runs;
+  /// The runs' glyphs, each run's followed by a NUL, in one buffer that keeps its room when the
+  /// text is shaped again.
+  std::string glyphs;
   /// Width of each line without its trailing spaces, in pixels.
   std::vector<float> lineWidths;
   std::vector<float> lineTops;
   std::vector<float> lineHeights;
   float width = 0;
   float height = 0;
+
+  [[nodiscard]] const char* RunText(const GlyphRun& run) const {
+    return glyphs.c_str() + run.textBegin;
+  }
 };
 
-/// Lays out `spans`; without usable fonts the result is empty (the failure is logged once).
+/// Lays out `spans` into `shaped`, reusing its buffers; without usable fonts the result is
+/// empty (the failure is logged once).
+void Shape(const std::vector<TextSpan>& spans, const ShapeSettings& settings, ShapedText& shaped);
 [[nodiscard]] ShapedText Shape(const std::vector<TextSpan>& spans, const ShapeSettings& settings);
 
 /// Width in pixels of a single line of text in one style (no markup, no wrapping).
