@@ -20,6 +20,7 @@
 #include "engine/assets/object_template.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/input/input_action.h"
 
 namespace Content {
 namespace {
@@ -132,10 +133,11 @@ void BuildTemplates() {
     auto plate = std::make_unique<Engine::ObjectTemplate>("Plate " + std::to_string(kg) + "kg");
     auto* look = plate->Root()->AddComponent<WeightPlate>();
     look->Kilograms = static_cast<float>(kg);
-    // Heavier plates are wider and thicker, and more of them sit on each end, so the bar
+    // Every plate is as tall as the bar's rest height asks, so the bar lies on its plates on
+    // the stage; heavier plates are thicker, and more of them sit on each end, so the bar
     // visibly fills up level by level.
-    look->Diameter = 0.30f + 0.0022f * static_cast<float>(kg);
-    look->Thickness = 0.04f + 0.0006f * static_cast<float>(kg);
+    look->Diameter = 2 * kBarRestHeight;
+    look->Thickness = 0.07f + 0.00045f * static_cast<float>(kg);
     look->Tint = PlateColour(kg);
     const int discs = 1 + (kg - kLightestPlate) / 50;
     for (int d = 0; d < discs; ++d) {
@@ -169,6 +171,7 @@ bool Load(const std::filesystem::path& folder) {
   Engine::AssetFiles::RegisterClass<TheGame::ApplicationSettings>("ApplicationSettings");
   Engine::AssetFiles::RegisterClass<DifficultyCurve>("DifficultyCurve");
   Engine::AssetFiles::RegisterClass<Corvane::Localization>("Localization");
+  Engine::AssetFiles::RegisterClass<Engine::InputActionAsset>("InputActionAsset");
   BuildTemplates();
   BuildCharacters();  // before the data files, which refer to its controller and rig
   if (Engine::AssetFiles::LoadFolder(folder / "data") == 0) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Analytics/analytics_initializer.h"
+#include "Corvane/Inputs/controller_watcher.h"
 #include "Corvane/UI/menu_base2.h"
 #include "TheGame/animation_events_receiver.h"
 #include "TheGame/apply_constraint.h"
@@ -23,7 +24,7 @@
 #include "content/difficulty_curve.h"
 #include "content/game_analytics.h"
 #include "content/level_audio.h"
-#include "content/level_input.h"
+#include "content/level_controls.h"
 #include "content/level_visuals.h"
 #include "content/pictures.h"
 #include "content/stage_marks.h"
@@ -263,7 +264,8 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   Engine::SceneObject* gameplayObject = Place("Gameplay", {0, 0, 0});
   auto* gameplay = gameplayObject->AddComponent<TheGame::GameplayManager>();
   gameplay->WalkingTimer.Duration = kWalkSeconds;
-  gameplayObject->AddComponent<TapToStart>()->Gameplay = gameplay;
+  // A controller plugged in turns the hints to its buttons.
+  gameplayObject->AddComponent<Corvane::Inputs::ControllerWatcher>();
   out.gameplay = gameplay;
 
   // The barbell first: the level builder puts the plates on its ends at creation.
@@ -337,7 +339,6 @@ LevelSceneObjects BuildLevelScene(Engine::Scene& /*scene*/) {
   record->TimingBar = roller;
   record->TappingBar = tapper;
   out.ui = BuildLevelUi(out);
-  gameplayObject->GetComponent<TapToStart>()->StartScreen = out.ui.startScreen;
   BuildLevelAudio(out, *receiver);
   return out;
 }

@@ -22,7 +22,8 @@
 #include "TheGame/persistent_data_storage.h"
 #include "TheGame/roller.h"
 #include "TheGame/tapper.h"
-#include "content/level_input.h"
+#include "content/input_hint.h"
+#include "content/level_controls.h"
 #include "content/level_scene.h"
 #include "content/level_visuals.h"
 #include "content/menu_animations.h"
@@ -73,6 +74,16 @@ const Color kZoneStripe{0.80f, 1.0f, 0.84f, 1};
 const Color kMiss{0.62f, 0.20f, 0.20f, 1};
 
 /// Outlines a caption over the scene, so it reads on a light wall as on the sky.
+/// The hint's text follows the device the player uses: `key` on touch, `key.keys` on a
+/// keyboard, `key.pad` on a controller.
+Engine::Text* FollowsDevice(Engine::Text* label, const std::string& key) {
+  auto* hint = label->GetSceneObject()->AddComponent<InputHint>();
+  hint->TouchKey = key;
+  hint->KeysKey = key + ".keys";
+  hint->ControllerKey = key + ".pad";
+  return label;
+}
+
 Engine::Text* Outlined(Engine::Text* label) {
   label->SetOutline(kOutline, std::max(2.0f, label->FontSize() * 0.07f));
   return label;
@@ -218,8 +229,9 @@ void BuildTimingBar(Menu& menu, TheGame::Roller& roller) {
   time->SetAlignment(Engine::TextAnchor::MiddleCenter);
   time->SetRaycastTarget(false);
   time->SetOutline(kOutline, 3);
-  Outlined(Label(Element("Hint", root, {0.5f, 0.1f}, {0, 136}, {700, 56}), "roller.hint", 38, kText,
-                 true));
+  FollowsDevice(Outlined(Label(Element("Hint", root, {0.5f, 0.1f}, {0, 136}, {700, 56}),
+                               "roller.hint", 38, kText, true)),
+                "roller.hint");
   auto* view = menu.GetSceneObject()->AddComponent<TheGame::UI::RollerView>();
   view->PlayerRoller = &roller;
   view->MarkerTransform = marker;
@@ -249,8 +261,10 @@ void BuildTappingBar(Menu& menu, TheGame::Tapper& tapper) {
   view->PlayerTapper = &tapper;
   view->ValueSlider = BarSlider("Value", holder, 52, kGold, kPanel);
   view->TargetValueSlider = BarSlider("Target", holder, 10, {1, 1, 1, 0.85f}, {0, 0, 0, 0});
-  Outlined(Label(Element("Hint", menu.GetTransform(), {0.5f, 0.1f}, {0, 90}, {700, 56}),
-                 "tapper.hint", 38, kText, true));
+  FollowsDevice(
+      Outlined(Label(Element("Hint", menu.GetTransform(), {0.5f, 0.1f}, {0, 90}, {700, 56}),
+                     "tapper.hint", 38, kText, true)),
+      "tapper.hint");
 }
 
 /// A screen's canvas group keeps it out of sight while it waits to appear, and out of reach
@@ -718,8 +732,9 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
                  kGold, true));
   Outlined(Label(Element("Weight", start, {0.5f, 0.78f}, {0, -100}, {900, 70}), "start.weight", 48,
                  kText, true, {Shown(WeightCaption())}));
-  Outlined(Label(Element("Prompt", start, {0.5f, 0.2f}, {0, 0}, {900, 80}), "start.prompt", 60,
-                 kText, true));
+  FollowsDevice(Outlined(Label(Element("Prompt", start, {0.5f, 0.2f}, {0, 0}, {900, 80}),
+                               "start.prompt", 60, kText, true)),
+                "start.prompt");
   BuildStartProgress(start);
   ui.coachTip = BuildCoachTip(start);
   ui.startButton = BuildStartButton(start, *gameplay);
@@ -832,10 +847,13 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
 
   NavigateOnlyOnScreens({ui.victoryScreen, ui.defeatScreen, ui.pauseScreen, ui.quitScreen,
                          ui.rosterScreen, settings.menu, settings.confirm});
-  auto* back = canvasObject->AddComponent<BackKey>();
-  back->Gameplay = gameplay;
-  back->Menus = {ui.rosterScreen, ui.pauseScreen, settings.menu, settings.confirm, ui.quitScreen};
-  back->PauseScreen = ui.pauseScreen;
+  auto* controls = canvasObject->AddComponent<LevelControls>();
+  controls->Gameplay = gameplay;
+  controls->StartScreen = ui.startScreen;
+  controls->Menus = {ui.rosterScreen, ui.pauseScreen, settings.menu, settings.confirm,
+                     ui.quitScreen};
+  controls->PauseScreen = ui.pauseScreen;
+  WireLevelControls(*controls);
   // Closed screens start switched off, as a scene load leaves them, so they catch no press.
   for (Menu* menu : canvasObject->GetComponentsInChildren<Menu>(true))
     if (menu->InitialState == Menu::MenuStates::Closed) menu->GetSceneObject()->SetActive(false);

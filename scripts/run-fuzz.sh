@@ -12,7 +12,7 @@ if (($# < 1)); then
 fi
 build_dir=$1
 runs=${2:-6000}
-targets=(progress_fuzz settings_fuzz json_serializer_fuzz asset_files_fuzz)
+targets=(progress_fuzz settings_fuzz json_serializer_fuzz asset_files_fuzz input_recording_fuzz)
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lifter-fuzz-XXXXXX")
 failed=0

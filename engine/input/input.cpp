@@ -132,6 +132,11 @@ std::vector<std::string> Input::GetJoystickNames() {
   return names;
 }
 
+uint32_t Input::ControllerChanges() {
+  const InputSystem* system = InputSystem::Instance();
+  return system != nullptr ? system->ControllerChanges() : 0;
+}
+
 float Input::GetJoystickAxis(int joystick, int axis) {
   const InputSystem* system = InputSystem::Instance();
   if (system == nullptr || joystick < 0 || axis < 0 || axis >= internal::kControllerAxes) return 0;

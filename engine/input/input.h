@@ -69,6 +69,9 @@ class Input {
 
   /// The names of the connected game controllers, in connection order.
   [[nodiscard]] static std::vector<std::string> GetJoystickNames();
+  /// How many controllers were connected or disconnected so far in this run: a change from one
+  /// frame to the next is a hot-plug.
+  [[nodiscard]] static uint32_t ControllerChanges();
   /// Axis `axis` of the `joystick`-th connected controller (as in GetJoystickNames), -1 to 1,
   /// as the device reports it (no dead zone); 0 when there is no such controller or axis.
   [[nodiscard]] static float GetJoystickAxis(int joystick, int axis);

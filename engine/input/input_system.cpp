@@ -121,8 +121,10 @@ void InputSystem::Apply(const DeviceEvent& e) {
       break;
     case Kind::ControllerConnected:
       if (std::none_of(controllers_.begin(), controllers_.end(),
-                       [&](const Controller& c) { return c.id == e.id; }))
+                       [&](const Controller& c) { return c.id == e.id; })) {
         controllers_.push_back({e.id, e.name, {}, {}});
+        ++controllerChanges_;
+      }
       break;
     case Kind::ControllerDisconnected: {
       auto it = std::find_if(controllers_.begin(), controllers_.end(),
@@ -130,6 +132,7 @@ void InputSystem::Apply(const DeviceEvent& e) {
       if (it == controllers_.end()) break;
       const std::bitset<kControllerButtons> released = it->buttons;
       controllers_.erase(it);
+      ++controllerChanges_;
       for (int b = 0; b < kControllerButtons; ++b) {
         if (released[static_cast<std::size_t>(b)]) Resolve(kJoystickSlot0 + b);
       }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/lift_control.h"
+
 #include "engine/backend/headless_runner.h"
 #include "engine/core/scene.h"
 #include "engine/graphics/screen.h"
@@ -57,6 +59,7 @@ class PlayerTap : public ::testing::Test {
   }
 
   Engine::HeadlessRunner runner;
+  test::LiftControl lift;  // the taps come through the game's lift control
   TapProbe* probe = nullptr;
   Engine::EventSystem* events = nullptr;
 };

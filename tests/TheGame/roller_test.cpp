@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/lift_control.h"
+
 #include "engine/backend/headless_runner.h"
 #include "engine/core/scene.h"
 #include "engine/serialization/json_serializer.h"
@@ -45,6 +47,7 @@ class Roller : public ::testing::Test {
   }
 
   Engine::HeadlessRunner runner;
+  test::LiftControl lift;  // the taps come through the game's lift control
   TheGame::Roller* roller = nullptr;
   std::vector<std::string> journal;
 };

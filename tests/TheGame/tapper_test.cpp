@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/lift_control.h"
+
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/assets/asset_database.h"
@@ -54,6 +56,7 @@ class Tapper : public ::testing::Test {
   [[nodiscard]] float Lift() const { return animator->GetFloat("Lift"); }
 
   Engine::HeadlessRunner runner;
+  test::LiftControl lift;  // the taps come through the game's lift control
   Engine::Animator* animator = nullptr;
   TheGame::Tapper* tapper = nullptr;
   std::vector<std::string> journal;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/lift_control.h"
+
 #include "TheGame/game_data_library.h"
 #include "TheGame/level_manager.h"
 #include "TheGame/roller.h"
@@ -105,6 +107,7 @@ class DifficultyCurve : public ::testing::Test {
   /// Plays one level's two bars; the tapping bar gets 30 seconds.
   Outcome Play(const Content::LevelDifficulty& tuning, float tapsPerSecond, uint32_t seed) {
     Engine::HeadlessRunner runner({.seed = seed});
+    test::LiftControl lift;  // the bot's taps come through the game's lift control
     runner.CreateScene();
     Engine::SceneObject* games = Engine::SceneObject::Create("Skill Games");
     auto* roller = games->AddComponent<TheGame::Roller>();

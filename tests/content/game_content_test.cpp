@@ -1,5 +1,6 @@
 #include "content/game_content.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -8,8 +9,11 @@
 #include "TheGame/application_settings.h"
 #include "TheGame/game_data_library.h"
 #include "TheGame/persistent_data_storage.h"
+#include "content/characters.h"
 #include "content/weight_plate.h"
+#include "engine/assets/object_template.h"
 #include "engine/backend/headless_runner.h"
+#include "engine/core/transform.h"
 #include "engine/serialization/json_serializer.h"
 
 using TheGame::AreaKeys;
@@ -42,6 +46,22 @@ TEST_F(GameContent, ShipsFiveLocationsWhoseLevelsGrowHeavier) {
       previous = plate->Kilograms;
     }
   }
+}
+
+// The bar lies on its plates: on every level the tallest disc reaches from the bar down to the
+// stage it rests on, light plates too, so no barbell hangs in the air.
+TEST_F(GameContent, EveryLevelsPlatesReachTheStageTheBarRestsOn) {
+  TheGame::GameDataLibrary& library = *TheGame::GameDataLibrary::Instance();
+  for (int32_t key = 0; key < 5; ++key)
+    for (const TheGame::LevelDefinition& level : library[static_cast<AreaKeys>(key)].Levels) {
+      ASSERT_TRUE(level.WeightTemplate);
+      Engine::Transform* plate = level.WeightTemplate->Root()->GetTransform();
+      float tallest = 0;
+      for (int i = 0; i < plate->ChildCount(); ++i)
+        if (plate->GetChild(i)->Name() == "Disc")
+          tallest = std::max(tallest, plate->GetChild(i)->LocalScale().y);
+      EXPECT_NEAR(tallest / 2, Content::kBarRestHeight, 0.01f) << level.WeightTemplate->Name();
+    }
 }
 
 TEST_F(GameContent, ShipsFiveCharactersAndThinmanFirst) {

@@ -16,7 +16,7 @@
 #include "TheGame/roller.h"
 #include "TheGame/tapper.h"
 #include "content/game_content.h"
-#include "content/level_input.h"
+#include "content/level_controls.h"
 #include "content/level_scene.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/application.h"
@@ -343,6 +343,29 @@ TEST_P(LevelBot, PlaysToItsOutcomeAndPressesOn) {
   ASSERT_TRUE(StepUntil([&] { return builds > before; }, 600)) << "pressed Next or Retry";
   EXPECT_EQ(TheGame::PersistentDataStorage::Instance()->CurrentLevel(), c.levelAfter);
   EXPECT_EQ(level.gameplay->GameStatus(), Status::WaitingForStart);
+}
+
+// A mixed run wins some attempts and loses others: each attempt draws from a seed of its own.
+TEST_F(LevelPlay, AMixedBotBothWinsAndLosesOverARun) {
+  Content::RegisterLevelScene({.autoplay = Content::AutoplayMode::Mixed, .seed = 2},
+                              [this](const Content::LevelSceneObjects& built) {
+                                level = built;
+                                ++builds;
+                              });
+  Engine::SceneManager::LoadSceneNow(Content::kLevelScene);
+  int victories = 0;
+  int defeats = 0;
+  for (int attempt = 0; attempt < 6 && (victories == 0 || defeats == 0); ++attempt) {
+    ASSERT_TRUE(StepUntil([&] {
+      const Status status = level.gameplay->GameStatus();
+      return status == Status::Victory || status == Status::Defeat;
+    }));
+    ++(level.gameplay->GameStatus() == Status::Victory ? victories : defeats);
+    const int before = builds;
+    ASSERT_TRUE(StepUntil([&] { return builds > before; }, 600)) << "pressed Next or Retry";
+  }
+  EXPECT_GT(victories, 0);
+  EXPECT_GT(defeats, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LevelBot,

@@ -17,7 +17,7 @@
 #include "TheGame/persistent_data_storage.h"
 #include "TheGame/roller.h"
 #include "content/game_content.h"
-#include "content/level_input.h"
+#include "content/level_controls.h"
 #include "content/level_scene.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/transform.h"

@@ -86,6 +86,7 @@ class InputSystem final : public Subsystem {
   [[nodiscard]] const std::vector<Touch>& Touches() const { return touches_; }
   [[nodiscard]] const std::vector<Controller>& Controllers() const { return controllers_; }
   [[nodiscard]] const std::string& TypedText() const { return typed_; }
+  [[nodiscard]] uint32_t ControllerChanges() const { return controllerChanges_; }
 
   void SetAxes(std::vector<InputAxis> axes);
   [[nodiscard]] const std::vector<InputAxis>& Axes() const { return axes_; }
@@ -121,6 +122,7 @@ class InputSystem final : public Subsystem {
   std::string typed_;  // UTF-8 text typed this frame
   std::vector<Touch> touches_;
   std::vector<Controller> controllers_;
+  uint32_t controllerChanges_ = 0;
 
   std::vector<InputAxis> axes_;
   std::vector<float> keyValues_;  // the smoothed key part of each entry, before inversion

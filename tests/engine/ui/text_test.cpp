@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/internal/lifecycle.h"
+#include "engine/core/lifetime.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/raster.h"
 #include "engine/ui/html_color.h"
@@ -12,8 +17,8 @@ namespace {
 
 class Text : public ::testing::Test {
  protected:
-  Engine::Text* MakeText(const char* content, Engine::Vector2 size) {
-    Engine::SceneObject* object = ui.Element("Text", test::Centered({}, size), nullptr, false);
+  Engine::Text* MakeText(const char* content, Engine::Vector2 size, const char* name = "Text") {
+    Engine::SceneObject* object = ui.Element(name, test::Centered({}, size), nullptr, false);
     auto* text = object->AddComponent<Engine::Text>();
     text->SetFontSize(20);
     text->SetText(content);
@@ -108,6 +113,36 @@ TEST_F(Text, ShrinksToStayWhollyInsideItsRectangle) {
   Engine::Graphics::RenderFrame(frame);
   EXPECT_TRUE(text->DrawnInside());
   EXPECT_EQ(text->DrawnScale(), 1);
+}
+
+// A level built anew takes over the pictures of the texts that went with the old one, by name:
+// what it draws must be its own text at its own fit, never the old picture or the old fit.
+TEST_F(Text, ATextTakingOverAGoneTextsPictureDrawsItsOwn) {
+  struct Case {
+    const char* gone;
+    const char* heir;
+  };
+  for (const Case c : {Case{"Tap fast", "Tap fast"}, Case{"Tap fast", "Tap"}}) {
+    SCOPED_TRACE(std::string(c.gone) + " -> " + c.heir);
+    // Drawn alone in a box too small for it, so that it shrinks; gone afterwards.
+    const auto draw = [&](const char* content, const char* name, float& scale) {
+      Engine::Text* text = MakeText(content, {120, 12}, name);
+      text->SetWrapText(false);
+      Engine::PixelTarget picture(200, 100);
+      Engine::Graphics::RenderFrame(picture);
+      scale = text->DrawnScale();
+      Engine::DestroyImmediate(text->GetSceneObject());
+      Engine::internal::Lifecycle::FlushDestroyed();  // as the end of a frame does
+      return std::vector<uint32_t>(picture.Pixels(), picture.Pixels() + 200 * 100);
+    };
+    float goneScale = 0, heirScale = 0, freshScale = 0;
+    draw(c.gone, "Text", goneScale);
+    ASSERT_LT(goneScale, 1);
+    const auto heir = draw(c.heir, "Text", heirScale);  // takes the gone text's picture over
+    const auto fresh = draw(c.heir, "Other", freshScale);
+    EXPECT_EQ(heirScale, freshScale);
+    EXPECT_TRUE(heir == fresh) << "the heir draws what a new text draws";
+  }
 }
 
 TEST_F(Text, AnOutlineRimsTheGlyphsInsideTheRectangle) {
