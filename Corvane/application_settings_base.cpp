@@ -8,8 +8,8 @@
 #include "Corvane/exceptions.h"
 #include "Corvane/internal/text.h"
 #include "engine/core/application.h"
+#include "engine/core/text_file.h"
 #include "engine/serialization/save_writer.h"
-#include "engine/serialization/text_file.h"
 
 namespace Corvane {
 namespace {

@@ -10,8 +10,8 @@
 #include "Corvane/save_load_file.h"
 #include "engine/assets/data_asset.h"
 #include "engine/core/event.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/object.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane {
 

@@ -1,8 +1,8 @@
 #include "Corvane/change_renderer_sorting.h"
 
 #include "engine/core/application.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane {
 

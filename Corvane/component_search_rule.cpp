@@ -7,8 +7,8 @@
 
 #include "Corvane/internal/text.h"
 #include "Corvane/singleton.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/scene_object.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane {
 

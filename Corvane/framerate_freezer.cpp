@@ -4,9 +4,9 @@
 #include <string>
 
 #include "Corvane/utils.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane {
 

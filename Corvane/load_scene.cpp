@@ -1,6 +1,6 @@
 #include "Corvane/load_scene.h"
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Corvane {
 

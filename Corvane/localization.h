@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/assets/data_asset.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Corvane {
 

@@ -1,6 +1,6 @@
 #include "Corvane/on_scene_loaded.h"
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Corvane {
 

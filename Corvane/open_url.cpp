@@ -2,7 +2,7 @@
 
 #include "Corvane/internal/text.h"
 #include "engine/core/application.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Corvane {
 

@@ -14,8 +14,8 @@
 
 #include "Corvane/exceptions.h"
 #include "engine/core/exceptions.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/random.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Corvane {
 

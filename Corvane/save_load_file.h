@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/text_file.h"
 #include "engine/serialization/json_serializer.h"
-#include "engine/serialization/text_file.h"
 
 namespace Corvane {
 

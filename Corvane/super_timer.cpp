@@ -1,7 +1,7 @@
 #include "Corvane/super_timer.h"
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/time.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane {
 

@@ -1,6 +1,6 @@
 #include "Corvane/super_timer_component.h"
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Corvane {
 

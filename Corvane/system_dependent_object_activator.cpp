@@ -1,8 +1,8 @@
 #include "Corvane/system_dependent_object_activator.h"
 
 #include "engine/core/application.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/scene.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane {
 

@@ -1,7 +1,7 @@
 #include "TheGame/animation_events_receiver.h"
 
 #include "engine/animation/animation_event.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace TheGame {
 

@@ -3,7 +3,7 @@
 
 #include "Corvane/application_settings_base.h"
 #include "engine/core/event.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace TheGame {
 

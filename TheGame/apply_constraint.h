@@ -9,9 +9,9 @@
 
 #include "engine/animation/constraints.h"
 #include "engine/core/component.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/object.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/tween/tween.h"
 
 namespace TheGame {

@@ -2,8 +2,8 @@
 
 #include "Corvane/extension_methods.h"
 #include "engine/animation/skinned_mesh_renderer.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace TheGame {
 

@@ -1,6 +1,6 @@
 #include "TheGame/character_progress.h"
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace TheGame {
 

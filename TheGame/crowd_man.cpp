@@ -3,8 +3,8 @@
 #include "TheGame/gameplay_manager.h"
 #include "engine/animation/animation_event.h"
 #include "engine/core/exceptions.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/random.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace TheGame {
 

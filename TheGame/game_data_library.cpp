@@ -5,7 +5,7 @@
 
 #include "Corvane/asset_singleton.h"
 #include "TheGame/exceptions.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace TheGame {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace TheGame {
 

@@ -8,9 +8,9 @@
 #include "TheGame/keys.h"
 #include "TheGame/persistent_data_storage.h"
 #include "engine/core/exceptions.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/lifetime.h"
 #include "engine/graphics/render_settings.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace TheGame {
 namespace {

@@ -1,6 +1,6 @@
 #include "TheGame/mass_spawner.h"
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace TheGame {
 

@@ -4,7 +4,7 @@
 #include "TheGame/game_data_library.h"
 #include "TheGame/persistent_data_storage.h"
 #include "engine/core/application.h"
-#include "engine/serialization/text_file.h"
+#include "engine/core/text_file.h"
 
 namespace TheGame {
 namespace {

@@ -8,8 +8,8 @@
 #include "Corvane/asset_singleton.h"
 #include "TheGame/exceptions.h"
 #include "TheGame/game_data_library.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace TheGame {
 namespace {

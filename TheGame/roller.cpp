@@ -4,9 +4,9 @@
 #include <string>
 
 #include "TheGame/player_tap.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/math.h"
 #include "engine/core/time.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace TheGame {
 

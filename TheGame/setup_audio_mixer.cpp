@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "TheGame/application_settings.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace TheGame {
 namespace {

@@ -1,7 +1,7 @@
 #include "TheGame/setup_post_processing.h"
 
 #include "TheGame/application_settings.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace TheGame {
 

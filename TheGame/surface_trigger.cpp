@@ -1,7 +1,7 @@
 #include "TheGame/surface_trigger.h"
 
 #include "Corvane/extension_methods.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace TheGame {
 

@@ -4,8 +4,8 @@
 
 #include "TheGame/player_tap.h"
 #include "engine/core/exceptions.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/time.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace TheGame {
 namespace {

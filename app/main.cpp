@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     std::printf("lifter %s\n", App::Version());
     return 0;
   }
+  Engine::StartEngine({.companyName = "Corvane", .productName = "Lifter"});
   Engine::Application::SetVersion(App::Version());
   if (options.dataDir) Engine::Application::SetPersistentDataPath(*options.dataDir);
   // Only reads: a game playing on the same folder may go on.

@@ -7,8 +7,8 @@
 #include "TheGame/roller.h"
 #include "TheGame/tapper.h"
 #include "engine/assets/asset_database.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/serialization/json_serializer.h"
 
 namespace Content {

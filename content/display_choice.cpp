@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/application.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
+#include "engine/core/text_file.h"
 #include "engine/graphics/screen.h"
-#include "engine/serialization/field_visitor.h"
-#include "engine/serialization/text_file.h"
 
 namespace Content {
 namespace {

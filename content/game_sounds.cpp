@@ -8,7 +8,7 @@
 #include "content/sound_synth.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
-#include "engine/serialization/text_file.h"
+#include "engine/core/text_file.h"
 
 namespace Content {
 namespace {

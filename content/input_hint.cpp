@@ -2,7 +2,7 @@
 
 #include "Corvane/UI/text_localizator.h"
 #include "Corvane/application_settings_base.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Content {
 

@@ -17,9 +17,9 @@
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/selectable.h"
 

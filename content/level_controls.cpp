@@ -6,8 +6,8 @@
 #include "TheGame/gameplay_manager.h"
 #include "TheGame/player_tap.h"
 #include "engine/assets/asset_database.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/canvas_group.h"
 
 namespace Content {

@@ -2,11 +2,11 @@
 
 #include "content/ui_kit.h"
 #include "engine/assets/asset_database.h"
+#include "engine/core/field_visitor.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/material.h"
 #include "engine/graphics/screen.h"
 #include "engine/graphics/sprite.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/graphic.h"
 
 namespace Content {

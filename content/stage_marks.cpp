@@ -11,6 +11,7 @@
 #include "content/level_visuals.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/object_template.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/graphics/material.h"
@@ -19,7 +20,6 @@
 #include "engine/graphics/sprite_mask.h"
 #include "engine/graphics/sprite_renderer.h"
 #include "engine/graphics/tilemap.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Content {
 namespace {

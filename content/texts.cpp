@@ -1,9 +1,9 @@
 #include "content/texts.h"
 
 #include "engine/assets/asset_database.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/text.h"
 
 namespace Content {

@@ -2,8 +2,8 @@
 /// A weight plate on the barbell: how heavy it is and how it looks.
 
 #include "engine/core/component.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/math.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Content {
 

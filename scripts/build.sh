@@ -38,5 +38,13 @@ if [[ -f "$build_dir/CMakeCache.txt" ]]; then
   generator=()
 fi
 
+# LIFTER_DEBUG_INFO=0 drops the debug info of the default build type: a quarter of the compile
+# time, for builds nobody steps through (CI).
+if [[ "${LIFTER_DEBUG_INFO:-1}" == 0 ]]; then
+  options+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
+else
+  options+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG")  # back, if a folder went without
+fi
+
 cmake -S "$root" -B "$build_dir" "${generator[@]}" "${build_type[@]}" "${options[@]}"
 cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"

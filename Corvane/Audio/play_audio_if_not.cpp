@@ -1,7 +1,7 @@
 #include "Corvane/Audio/play_audio_if_not.h"
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/scene_object.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane::Audio {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane::Audio {
 

@@ -1,6 +1,6 @@
 #include "Corvane/Inputs/asset_action_map_handler.h"
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Corvane::Inputs {
 

@@ -4,8 +4,8 @@
 
 #include "Corvane/application_settings_base.h"
 #include "engine/core/coroutine.h"
+#include "engine/core/field_visitor.h"
 #include "engine/input/input.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane::Inputs {
 namespace {

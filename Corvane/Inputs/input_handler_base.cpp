@@ -2,7 +2,7 @@
 
 #include "Corvane/Inputs/input_handlers_group.h"
 #include "Corvane/application_settings_base.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Corvane::Inputs {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include <cctype>
+#include "engine/core/field_visitor.h"
 #include "engine/input/input.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane::Inputs {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Corvane/Inputs/input_handler_base.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Corvane::Inputs {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/event.h"
+#include "engine/core/field_visitor.h"
 #include "engine/input/input_action.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane::Inputs {
 

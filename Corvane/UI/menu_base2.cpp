@@ -6,8 +6,8 @@
 #include "Corvane/application_settings_base.h"
 #include "Corvane/extension_methods.h"
 #include "engine/core/application.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/event_system.h"
 
 namespace Corvane::UI {

@@ -1,7 +1,7 @@
 #include "Corvane/UI/menu_finder.h"
 
 #include "Corvane/utils.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Corvane::UI {
 

@@ -10,10 +10,10 @@
 #include "Corvane/internal/text.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/rich_text_label.h"
 #include "engine/ui/text.h"
 

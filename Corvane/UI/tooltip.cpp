@@ -1,11 +1,11 @@
 #include "Corvane/UI/tooltip.h"
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/screen.h"
 #include "engine/input/input.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Corvane::UI {

@@ -7,10 +7,10 @@
 #include <limits>
 
 #include "engine/core/application.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/html_color.h"
 

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "engine/assets/asset_database.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/graphics_device.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane::VFX {
 

@@ -1,7 +1,7 @@
 #include "Corvane/VFX/paint_decal.h"
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/random.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane::VFX {
 

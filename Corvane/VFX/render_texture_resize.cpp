@@ -6,9 +6,9 @@
 
 #include "Corvane/VFX/camera_grab.h"
 #include "Corvane/exceptions.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
 #include "engine/graphics/screen.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane::VFX {
 

@@ -1,9 +1,9 @@
 #include "Corvane/VFX/vfx_particles.h"
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/renderer.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Corvane::VFX {
 

@@ -4,7 +4,7 @@
 
 #include "TheGame/game_data_library.h"
 #include "TheGame/persistent_data_storage.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace TheGame::UI {
 namespace {

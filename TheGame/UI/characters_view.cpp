@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "TheGame/persistent_data_storage.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace TheGame::UI {
 namespace {

@@ -1,8 +1,8 @@
 #include "TheGame/UI/roller_view.h"
 
 #include "engine/core/exceptions.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/math.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace TheGame::UI {
 RollerView::RollerView() { _formatInfo.decimalSeparator = ':'; }

@@ -6,9 +6,9 @@
 
 #include "TheGame/application_settings.h"
 #include "engine/core/exceptions.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/scene_object.h"
 #include "engine/graphics/screen.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace TheGame::UI {
 namespace {

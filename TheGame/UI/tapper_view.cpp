@@ -1,7 +1,7 @@
 #include "TheGame/UI/tapper_view.h"
 
 #include "engine/core/exceptions.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace TheGame::UI {
 void TapperView::Update() {

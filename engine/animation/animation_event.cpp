@@ -1,7 +1,7 @@
 #include "engine/animation/animation_event.h"
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/runtime.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 namespace {

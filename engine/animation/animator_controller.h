@@ -19,7 +19,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/state_machine_behaviour.h"
 #include "engine/assets/data_asset.h"
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Engine {
 

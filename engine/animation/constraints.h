@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

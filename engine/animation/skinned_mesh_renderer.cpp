@@ -1,7 +1,7 @@
 #include "engine/animation/skinned_mesh_renderer.h"
 
+#include "engine/core/field_visitor.h"
 #include "engine/graphics/draw_context.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

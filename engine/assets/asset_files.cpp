@@ -4,28 +4,18 @@
 #include <map>
 #include <vector>
 
-#include "engine/animation/animator_controller.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/log.h"
-#include "engine/graphics/material.h"
-#include "engine/graphics/sprite.h"
+#include "engine/core/text_file.h"
 #include "engine/serialization/json_serializer.h"
-#include "engine/serialization/text_file.h"
 
 namespace Engine {
 namespace {
 
+// Each room registers its own classes; the table stays for the program, like the code.
 std::map<std::string, AssetFiles::Factory, std::less<>>& Factories() {
-  static std::map<std::string, AssetFiles::Factory, std::less<>> factories = [] {
-    std::map<std::string, AssetFiles::Factory, std::less<>> engine;
-    engine["Material"] = [] { return std::make_unique<Material>(); };
-    engine["Sprite"] = [] { return std::make_unique<Sprite>(); };
-    engine["AnimatorController"] = [] { return std::make_unique<AnimatorController>(); };
-    engine["AnimationClip"] = [] { return std::make_unique<AnimationClip>(); };
-    engine["Avatar"] = [] { return std::make_unique<Avatar>(); };
-    return engine;
-  }();
+  static std::map<std::string, AssetFiles::Factory, std::less<>> factories;
   return factories;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/backend/engine_classes.h"
 #include "engine/core/application.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/random.h"
@@ -23,6 +24,7 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(options) {
         "creating another.");
   gRunnerAlive = true;
   Runtime::Shutdown();  // whatever ran before this runner, the run starts as a process would
+  RegisterEngineAssetClasses();
   Random::InitState(options_.seed);
   std::string pattern = (std::filesystem::temp_directory_path() / "lifter-run-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) dataFolder_ = pattern;

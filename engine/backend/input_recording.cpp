@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/text_file.h"
 #include "engine/input/input_tape.h"
-#include "engine/serialization/text_file.h"
 
 namespace Engine {
 namespace {

@@ -15,7 +15,8 @@
 #include <optional>
 
 #include "engine/audio/audio.h"
-#include "engine/audio/internal/audio_system.h"
+#include "engine/audio/audio_device.h"
+#include "engine/backend/engine_classes.h"
 #include "engine/backend/input_recording.h"
 #include "engine/backend/sdl_audio.h"
 #include "engine/backend/sdl_input.h"
@@ -106,6 +107,10 @@ class Screenshots {
   bool failed_ = false;
   int64_t last_ = 0;
 };
+
+std::string WindowTitle(const PlayerOptions& options) {
+  return options.title.empty() ? Application::ProductName() : options.title;
+}
 
 /// The run's recording or replay, if it has one.
 struct Tape {
@@ -327,7 +332,7 @@ int RunWindowed(const PlayerOptions& options, Screenshots& shots, Tape& tape) {
     return 1;
   }
   const bool replaying = tape.replay.has_value();
-  std::unique_ptr<SdlWindow> window = SdlWindow::Open({.title = options.title,
+  std::unique_ptr<SdlWindow> window = SdlWindow::Open({.title = WindowTitle(options),
                                                        .width = options.width,
                                                        .height = options.height,
                                                        .fullScreen = options.fullScreen});
@@ -397,7 +402,7 @@ int RunWindowed(const PlayerOptions& options, Screenshots& shots, Tape& tape) {
     window->Present(Graphics::LastFrame());
     shots.AfterFrame(frame + 1);
   }
-  internal::AudioSystem::Get().AttachDevice(nullptr);
+  AttachAudioDevice(nullptr);
   Screen::SetWindowed(false);
   window.reset();
   SDL_Quit();
@@ -410,9 +415,14 @@ void ShowStartupError(const PlayerOptions& options, const std::string& message) 
   Log::Error(message);
   if (options.headless || !DisplayAvailable()) return;
   // Needs no SDL_Init; it waits for the player to close it.
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, options.title.c_str(), message.c_str(),
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, WindowTitle(options).c_str(), message.c_str(),
                                nullptr) != 0)
     Log::Error(std::string("The message could not be shown in a window: ") + SDL_GetError());
+}
+
+void StartEngine(const EngineSettings& settings) {
+  Application::SetProductNames(settings.companyName, settings.productName);
+  RegisterEngineAssetClasses();
 }
 
 int RunPlayer(const PlayerOptions& given, const std::function<void()>& boot) {
@@ -449,6 +459,7 @@ int RunPlayer(const PlayerOptions& given, const std::function<void()>& boot) {
     Screen::SetResolution(options.width, options.height);
     Graphics::SetRenderingEnabled(true);
     if (!options.audioOutPath.empty()) Audio::StartCapture();
+    RegisterEngineAssetClasses();
     Application::RunStartupHooks();
     if (options.seed) Random::InitState(*options.seed);
     boot();

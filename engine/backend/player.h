@@ -21,7 +21,8 @@ struct PlayerOptions {
   /// A window steps by `headlessDelta` too, so that its frames are the headless run's frames
   /// (recordings and comparisons); the game then runs as fast as the display refreshes.
   bool fixedStep = false;
-  std::string title = "Lifter";
+  /// The window's title; empty for the product name.
+  std::string title;
   /// Where to write a PNG of the last frame when the run ends; empty for none.
   std::string screenshotPath;
   /// A folder for a PNG of every `shotsEvery`th frame (frame-000300.png for the 300th);
@@ -43,6 +44,16 @@ struct PlayerOptions {
   /// input. The run ends after its last frame (or `frames`, when that comes first).
   std::string replayPath;
 };
+
+/// What the program tells the engine before anything else.
+struct EngineSettings {
+  std::string companyName;
+  std::string productName;
+};
+
+/// Gives the engine the program's names and makes each room's asset classes loadable. Call it
+/// first, before the data folder is claimed or any asset is loaded.
+void StartEngine(const EngineSettings& settings);
 
 /// Runs the start-up hooks, then `boot` (which loads the first scene), then the frame loop,
 /// rendering every frame at the window's (or, headless, the options') resolution. Returns

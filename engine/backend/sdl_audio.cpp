@@ -2,29 +2,44 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 
 namespace Engine {
 namespace {
 
-class SdlAudioDevice final : public internal::AudioDevice {
+class SdlAudioDevice final : public AudioDevice {
  public:
-  explicit SdlAudioDevice(SDL_AudioDeviceID id) : id_(id) {}
+  explicit SdlAudioDevice(AudioRender render) : render_(render) {}
   ~SdlAudioDevice() override {
-    SDL_CloseAudioDevice(id_);  // waits for a running callback
+    if (id_ != 0) SDL_CloseAudioDevice(id_);  // waits for a running callback
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
- private:
-  SDL_AudioDeviceID id_;
-};
+  // The callback reads `render_`, which lives as long as the open device.
+  bool Open(SDL_AudioSpec& want) {
+    want.callback = Callback;
+    want.userdata = &render_;
+    SDL_AudioSpec have{};
+    id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    return id_ != 0;
+  }
+  void Play() { SDL_PauseAudioDevice(id_, 0); }
 
-void Callback(void* core, Uint8* stream, int bytes) {
-  static_cast<internal::AudioCore*>(core)->Render(
-      reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float) * Audio::kChannels));
-}
+ private:
+  static void Callback(void* render, Uint8* stream, int bytes) {
+    (*static_cast<const AudioRender*>(render))(
+        reinterpret_cast<float*>(stream),
+        bytes / static_cast<int>(sizeof(float) * Audio::kChannels));
+  }
+
+  AudioRender render_;
+  SDL_AudioDeviceID id_ = 0;
+};
 
 }  // namespace
 
@@ -33,23 +48,19 @@ bool OpenSdlAudioDevice() {
     Log::Warning(std::string("No sound device; the game plays silently (") + SDL_GetError() + ").");
     return false;
   }
-  auto& audio = internal::AudioSystem::Get();
+  auto device = std::make_unique<SdlAudioDevice>(MixerRender());
   SDL_AudioSpec want{};
   want.freq = Audio::kSampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = Audio::kChannels;
   want.samples = 1024;
-  want.callback = Callback;
-  want.userdata = &audio.Core();
-  SDL_AudioSpec have{};
-  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (id == 0) {
+  if (!device->Open(want)) {
     Log::Warning(std::string("No sound device; the game plays silently (") + SDL_GetError() + ").");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    return false;  // the device's destructor leaves SDL's audio again
   }
-  audio.AttachDevice(std::make_unique<SdlAudioDevice>(id));
-  SDL_PauseAudioDevice(id, 0);
+  SdlAudioDevice& opened = *device;
+  AttachAudioDevice(std::move(device));
+  opened.Play();
   return true;
 }
 

@@ -1,11 +1,14 @@
 #include "engine/backend/sdl_input.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input_events.h"
+#include "engine/input/key_code.h"
 
 namespace Engine {
 namespace {
@@ -111,6 +114,32 @@ int MouseButtonOf(Uint8 button) {
     default:
       return button - 1;
   }
+}
+
+/// SDL's controller buttons by the pad's layout; nullopt for buttons the engine has no place for.
+std::optional<int> GamepadButtonOf(Uint8 button) {
+  using B = GamepadButton;
+  static constexpr std::pair<SDL_GameControllerButton, B> kNamed[] = {
+      {SDL_CONTROLLER_BUTTON_A, B::South},
+      {SDL_CONTROLLER_BUTTON_B, B::East},
+      {SDL_CONTROLLER_BUTTON_X, B::West},
+      {SDL_CONTROLLER_BUTTON_Y, B::North},
+      {SDL_CONTROLLER_BUTTON_BACK, B::Back},
+      {SDL_CONTROLLER_BUTTON_GUIDE, B::Guide},
+      {SDL_CONTROLLER_BUTTON_START, B::Start},
+      {SDL_CONTROLLER_BUTTON_LEFTSTICK, B::LeftStick},
+      {SDL_CONTROLLER_BUTTON_RIGHTSTICK, B::RightStick},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, B::LeftShoulder},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, B::RightShoulder},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, B::DPadUp},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, B::DPadDown},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, B::DPadLeft},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, B::DPadRight},
+  };
+  for (const auto& [sdl, named] : kNamed)
+    if (button == sdl) return static_cast<int>(named);
+  if (button == SDL_CONTROLLER_BUTTON_MISC1) return 15;  // the one key left for the rest
+  return std::nullopt;
 }
 
 Vector2 FromTop(int x, int y, int height) {
@@ -219,8 +248,9 @@ void FeedSdlInput(const SDL_Event& event, int windowWidth, int windowHeight) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      InputEvents::ControllerButton(event.cbutton.which, event.cbutton.button,
-                                    event.type == SDL_CONTROLLERBUTTONDOWN);
+      if (const std::optional<int> button = GamepadButtonOf(event.cbutton.button))
+        InputEvents::ControllerButton(event.cbutton.which, *button,
+                                      event.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_CONTROLLERAXISMOTION:
       // -32768..32767; the lowest value would reach a hair past -1.

@@ -15,7 +15,7 @@
 namespace Engine {
 
 struct WindowSettings {
-  std::string title = "Lifter";
+  std::string title;
   int width = 1280;
   int height = 720;
   bool resizable = true;

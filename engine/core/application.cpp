@@ -20,7 +20,7 @@
 #include "engine/core/internal/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/serialization/text_file.h"
+#include "engine/core/text_file.h"
 
 extern char** environ;
 
@@ -34,6 +34,8 @@ struct AppState final : Subsystem {
   std::optional<RuntimePlatform> platform;
   std::string deviceId;
   std::string version;
+  std::string company;
+  std::string product;
   std::string urlHandler = "xdg-open";
   std::vector<pid_t> urlHandlers;  // started and not yet reaped
   int folderLock = -1;             // held until the run ends
@@ -131,6 +133,14 @@ SystemLanguage LanguageFromLocale(std::string_view locale) {
   return it == kByCode.end() ? SystemLanguage::Unknown : it->second;
 }
 
+std::string Application::CompanyName() { return App().company; }
+std::string Application::ProductName() { return App().product; }
+void Application::SetProductNames(std::string company, std::string product) {
+  AppState& a = App();
+  a.company = std::move(company);
+  a.product = std::move(product);
+}
+
 std::filesystem::path Application::PersistentDataPath() {
   AppState& a = App();
   if (a.persistentPath) return *a.persistentPath;
@@ -142,7 +152,9 @@ std::filesystem::path Application::PersistentDataPath() {
   } else {
     base = std::filesystem::temp_directory_path();
   }
-  return base / "Corvane" / "Lifter";
+  if (!a.company.empty()) base /= a.company;
+  if (!a.product.empty()) base /= a.product;
+  return base;
 }
 
 bool Application::ClaimPersistentDataFolder(std::string& error) {

@@ -77,7 +77,14 @@ enum class StartupStage { AfterCodeLoaded, BeforeSplashScreen, BeforeSceneLoad }
 
 class Application {
  public:
-  /// `$XDG_DATA_HOME/Corvane/Lifter` (or `~/.local/share/...`) unless overridden.
+  /// The names the program gives at start (`StartEngine`): the data folder and the window
+  /// title are made from them. Empty until then.
+  [[nodiscard]] static std::string CompanyName();
+  [[nodiscard]] static std::string ProductName();
+  static void SetProductNames(std::string company, std::string product);
+
+  /// `$XDG_DATA_HOME/<company>/<product>` (or `~/.local/share/...`) unless overridden; a name
+  /// not given is left out of the path.
   [[nodiscard]] static std::filesystem::path PersistentDataPath();
   static void SetPersistentDataPath(std::filesystem::path path);
   /// Takes the persistent data folder for this process (an advisory lock on a file in it,

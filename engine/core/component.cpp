@@ -1,8 +1,8 @@
 #include "engine/core/component.h"
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/internal/lifecycle.h"
 #include "engine/core/transform.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

@@ -41,7 +41,7 @@ class RoutineFramePool {
 
   void Give(void* frame, std::size_t size) noexcept {
     if (size > kLargest) {
-      ::operator delete(frame, size);
+      ::operator delete(frame);  // clang does not declare the sized form by default
       return;
     }
     const std::lock_guard lock(mutex_);
@@ -74,7 +74,7 @@ void* AllocateRoutineFrame(std::size_t size) {
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
   if constexpr (LIFTER_POOL_ROUTINE_FRAMES == 0) {
-    ::operator delete(frame, size);
+    ::operator delete(frame);  // clang does not declare the sized form by default
     return;
   }
   Pool().Give(frame, size);

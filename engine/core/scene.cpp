@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/internal/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/serialization/field_visitor.h"
-#include "engine/serialization/save_writer.h"
 
 namespace Engine {
 namespace {
@@ -28,6 +27,11 @@ struct Scenes final : Subsystem {
 };
 
 Scenes& Data() { return Runtime::Get<Scenes>(); }
+
+std::vector<void (*)()>& BeforeBuildHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
 
 void DestroyRoots(Scene* scene) {
   // Newest first, so that objects made later (and possibly depending on earlier ones) go first.
@@ -95,8 +99,7 @@ Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
                     "\" cannot be loaded: no scene of that name is registered.");
   const Builder build = it->second;  // the builder may register scenes itself
   if (mode == LoadSceneMode::Single) UnloadAll();
-  // The next scene starts from what is on disk, including the saves the last one asked for.
-  SaveWriter::Flush();
+  for (void (*hook)() : BeforeBuildHooks()) hook();
   d.loaded.push_back(std::make_unique<Scene>(name));
   Scene* scene = d.loaded.back().get();
   struct BuildingScope {
@@ -169,6 +172,8 @@ Scene* SceneManager::GetSceneByName(const std::string& name) {
   }
   return nullptr;
 }
+
+void SceneManager::AddBeforeBuildHook(void (*hook)()) { BeforeBuildHooks().push_back(hook); }
 
 Event<Scene*, LoadSceneMode>& SceneManager::SceneLoaded() { return Data().sceneLoaded; }
 

@@ -81,6 +81,9 @@ class SceneManager {
 
   /// After every load, once the scene's objects were created and enabled, before first frames.
   static Event<Scene*, LoadSceneMode>& SceneLoaded();
+  /// Runs `hook` before each scene is built, once the scenes it replaces are unloaded: a room
+  /// above (the save writer) settles what the next scene will read. Kept for the program.
+  static void AddBeforeBuildHook(void (*hook)());
 
   /// Loads queued by `LoadScene`; the frame loop calls it.
   static void ProcessPendingLoads();

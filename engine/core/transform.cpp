@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/internal/lifecycle.h"
 #include "engine/core/scene.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

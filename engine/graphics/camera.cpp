@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
@@ -17,7 +18,6 @@
 #include "engine/graphics/screen.h"
 #include "engine/graphics/sprite_mask.h"
 #include "engine/graphics/texture2d.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 namespace {

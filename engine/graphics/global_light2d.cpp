@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 namespace {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/assets/data_asset.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/math.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

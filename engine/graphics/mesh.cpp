@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Engine {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/guarded_call.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -12,7 +13,6 @@
 #include "engine/graphics/particle_system_renderer.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/draw_context.h"
 #include "engine/graphics/particle_system.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/text_file.h"
 #include "engine/graphics/raster.h"
-#include "engine/serialization/text_file.h"
 
 // The writer's functions stay private to this file, so another copy elsewhere cannot clash.
 #define STB_IMAGE_WRITE_STATIC

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/graphics/texture2d.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/runtime.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 namespace {

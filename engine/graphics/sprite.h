@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/assets/data_asset.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/math.h"
 #include "engine/graphics/texture2d.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/draw_context.h"
 #include "engine/graphics/graphics_device.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 namespace {

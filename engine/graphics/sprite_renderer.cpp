@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/draw_context.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/draw_context.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "engine/core/exceptions.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/input/internal/input_system.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

@@ -39,7 +39,8 @@ class InputEvents {
   static void ControllerConnected(int32_t id, std::string name);
   /// Its held buttons are released and its axes go away.
   static void ControllerDisconnected(int32_t id);
-  /// Button `button` (0 to 15, read as `KeyCode::JoystickButtonN`) of controller `id`.
+  /// Button `button` of controller `id`: a `GamepadButton`, or 15 for one without a name; read
+  /// as `KeyCode::JoystickButton0 + button`.
   static void ControllerButton(int32_t id, int button, bool down);
   /// Axis `axis` (0 to 15) of controller `id`, clamped to -1..1.
   static void ControllerAxis(int32_t id, int axis, float value);

@@ -40,4 +40,30 @@ enum class KeyCode : int32_t {
 };
 // clang-format on
 
+/// A controller's buttons by their place on the pad; each is also a key,
+/// `KeyCode::JoystickButton0` onwards in this order (`KeyOf`). Backends translate to these.
+enum class GamepadButton : int32_t {
+  South = 0,  // the face button nearest the player: confirms
+  East,       // cancels
+  West,
+  North,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DPadUp,
+  DPadDown,
+  DPadLeft,
+  DPadRight,
+};
+
+/// The key a controller button stands for.
+[[nodiscard]] constexpr KeyCode KeyOf(GamepadButton button) {
+  return static_cast<KeyCode>(static_cast<int32_t>(KeyCode::JoystickButton0) +
+                              static_cast<int32_t>(button));
+}
+
 }  // namespace Engine

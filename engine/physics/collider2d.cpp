@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/field_visitor.h"
 #include "engine/physics/internal/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

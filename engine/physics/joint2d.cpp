@@ -1,8 +1,8 @@
 #include "engine/physics/joint2d.h"
 
+#include "engine/core/field_visitor.h"
 #include "engine/physics/internal/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/transform.h"
 #include "engine/physics/internal/physics_world.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine {
 

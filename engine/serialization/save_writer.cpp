@@ -10,7 +10,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/serialization/text_file.h"
+#include "engine/core/scene.h"
+#include "engine/core/text_file.h"
 
 namespace Engine {
 namespace {
@@ -165,6 +166,14 @@ class SaveWriterSystem final : public Subsystem {
 };
 
 SaveWriterSystem& Writer() { return Runtime::Get<SaveWriterSystem>(); }
+
+// The next scene starts from what is on disk, including the saves the last one asked for.
+[[maybe_unused]] const bool kFlushesBeforeSceneBuild = [] {
+  SceneManager::AddBeforeBuildHook([] {
+    if (auto* writer = Runtime::Find<SaveWriterSystem>()) writer->Flush();
+  });
+  return true;
+}();
 
 }  // namespace
 

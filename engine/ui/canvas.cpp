@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/raster.h"
 #include "engine/graphics/screen.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/internal/ui_state.h"

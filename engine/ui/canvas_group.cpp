@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 
 namespace Engine {
 namespace {

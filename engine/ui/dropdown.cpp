@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/lifetime.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -29,6 +29,10 @@ void Forget(const EventSystem* system) {
 
 constexpr int32_t kMousePointer = -1;
 constexpr float kStickThreshold = 0.5f;
+constexpr KeyCode kPadUp = KeyOf(GamepadButton::DPadUp);
+constexpr KeyCode kPadDown = KeyOf(GamepadButton::DPadDown);
+constexpr KeyCode kPadLeft = KeyOf(GamepadButton::DPadLeft);
+constexpr KeyCode kPadRight = KeyOf(GamepadButton::DPadRight);
 
 bool IsAncestorOrSelf(const SceneObject* ancestor, const SceneObject* object) {
   for (const SceneObject* o = object; o != nullptr; o = o->Parent()) {
@@ -322,25 +326,24 @@ void EventSystem::ProcessNavigation() {
   }
   const bool submit =
       Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
-      Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::JoystickButton0);
+      Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyOf(GamepadButton::South));
   if (submit) {
     if (SceneObject* target = SelectionForNavigation()) {
       BaseEventData data;
       ExecuteEvents::Execute<ISubmitHandler>(target, [&](ISubmitHandler& h) { h.OnSubmit(data); });
     }
   }
-  if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1)) {
+  if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyOf(GamepadButton::East))) {
     BaseEventData data;
     ExecuteEvents::Execute<ICancelHandler>(selected_.Get(),
                                            [&](ICancelHandler& h) { h.OnCancel(data); });
   }
 
-  // SDL's d-pad buttons 11 to 14 are up, down, left and right; sticks report down positive.
-  const Vector2 move{Key(KeyCode::RightArrow) - Key(KeyCode::LeftArrow) +
-                         Key(KeyCode::JoystickButton14) - Key(KeyCode::JoystickButton13) + Stick(0),
-                     Key(KeyCode::UpArrow) - Key(KeyCode::DownArrow) +
-                         Key(KeyCode::JoystickButton11) - Key(KeyCode::JoystickButton12) -
-                         Stick(1)};
+  // Sticks report down positive.
+  const Vector2 move{
+      Key(KeyCode::RightArrow) - Key(KeyCode::LeftArrow) + Key(kPadRight) - Key(kPadLeft) +
+          Stick(0),
+      Key(KeyCode::UpArrow) - Key(KeyCode::DownArrow) + Key(kPadUp) - Key(kPadDown) - Stick(1)};
   const MoveDirection direction = DirectionOf(move);
   const float now = Time::Unscaled();
   if (direction == MoveDirection::None) {
@@ -350,8 +353,7 @@ void EventSystem::ProcessNavigation() {
   // A key that goes down again moves at once, however soon after the last move.
   bool fresh = false;
   for (KeyCode key : {KeyCode::RightArrow, KeyCode::LeftArrow, KeyCode::UpArrow, KeyCode::DownArrow,
-                      KeyCode::JoystickButton11, KeyCode::JoystickButton12,
-                      KeyCode::JoystickButton13, KeyCode::JoystickButton14})
+                      kPadUp, kPadDown, kPadLeft, kPadRight})
     fresh = fresh || Input::GetKeyDown(key);
   if (direction != heldDirection_ || fresh) {
     heldDirection_ = direction;

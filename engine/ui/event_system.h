@@ -89,7 +89,6 @@ class EventSystem : public Component {
   std::map<int32_t, PointerEventData> pointers_;
   MoveDirection heldDirection_ = MoveDirection::None;
   float nextMoveTime_ = 0;
-  int32_t movesInRow_ = 0;
   // Reused by every raycast so that following the pointer each frame allocates nothing.
   mutable std::vector<Canvas*> rayCanvases_;
   mutable std::vector<Graphic*> rayGraphics_;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/scene_object.h"
 #include "engine/graphics/raster.h"
 #include "engine/graphics/texture2d.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 

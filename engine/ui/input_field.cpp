@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/internal/ui_state.h"
 

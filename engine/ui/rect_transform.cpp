@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/scene_object.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/canvas.h"
 
 namespace Engine {

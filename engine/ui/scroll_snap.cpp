@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/time.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Engine {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Engine {
@@ -30,20 +30,17 @@ void Scrollbar::SetNumberOfSteps(int32_t steps) {
   Store(value_, true);
 }
 
-void Scrollbar::SetDirection(Direction direction) {
-  direction_ = direction;
-  UpdateVisuals();
-}
-
 void Scrollbar::SetHandleRect(RectTransform* rect) {
   handleRect_ = rect;
   UpdateVisuals();
 }
 
+float Scrollbar::HandleStart() const { return (Reversed() ? 1 - value_ : value_) * (1 - size_); }
+
 void Scrollbar::UpdateVisuals() {
   RectTransform* handle = handleRect_.Get();
   if (handle == nullptr) return;
-  const float start = (Reversed() ? 1 - value_ : value_) * (1 - size_);
+  const float start = HandleStart();
   Vector2 lo = handle->AnchorMin(), hi = handle->AnchorMax();
   if (Horizontal()) {
     lo.x = start;
@@ -56,51 +53,25 @@ void Scrollbar::UpdateVisuals() {
   handle->SetAnchorMax(hi);
 }
 
-float Scrollbar::TrackPosition(Vector2 screen) const {
-  const RectTransform* track = nullptr;
-  if (const RectTransform* handle = handleRect_.Get()) track = RectTransform::Of(handle->Parent());
-  if (track == nullptr) track = RectTransform::Of(GetTransform());
-  Vector2 local;
-  if (track == nullptr || !track->ScreenPointToLocal(screen, local)) return -1;
-  const LayoutRect r = track->Rect();
-  const float span = Horizontal() ? r.width : r.height;
-  if (span <= 0) return -1;
-  return Horizontal() ? (local.x - r.x) / span : (local.y - r.y) / span;
-}
-
 void Scrollbar::OnBeginDrag(PointerEventData& eventData) {
   // Grabbing the handle off its centre keeps that spot under the pointer.
-  const float at = TrackPosition(eventData.pressPosition);
-  const float start = (Reversed() ? 1 - value_ : value_) * (1 - size_);
-  grabOffset_ = at >= start && at <= start + size_ ? at - (start + size_ / 2) : 0;
+  const std::optional<float> at = TrackPosition(eventData.pressPosition, handleRect_.Get());
+  const float start = HandleStart();
+  grabOffset_ = at && *at >= start && *at <= start + size_ ? *at - (start + size_ / 2) : 0;
 }
 
 void Scrollbar::OnDrag(PointerEventData& eventData) {
   if (!IsInteractable()) return;
-  const float at = TrackPosition(eventData.position);
-  if (at == -1) return;
+  const std::optional<float> at = TrackPosition(eventData.position, handleRect_.Get());
   const float room = 1 - size_;
-  if (room <= 0) return;
-  float t = (at - grabOffset_ - size_ / 2) / room;
-  t = Mathf::Clamp01(t);
+  if (!at || room <= 0) return;
+  const float t = Mathf::Clamp01((*at - grabOffset_ - size_ / 2) / room);
   SetValue(Reversed() ? 1 - t : t);
 }
 
-void Scrollbar::OnInitializePotentialDrag(PointerEventData& eventData) {
-  eventData.useDragThreshold = false;
-}
-
-void Scrollbar::OnMove(AxisEventData& eventData) {
-  const bool alongX =
-      eventData.moveDir == MoveDirection::Left || eventData.moveDir == MoveDirection::Right;
-  if (!IsInteractable() || alongX != Horizontal()) {
-    Selectable::OnMove(eventData);
-    return;
-  }
-  const bool forward =
-      eventData.moveDir == MoveDirection::Right || eventData.moveDir == MoveDirection::Up;
+void Scrollbar::Step(bool up) {
   const float step = steps_ > 1 ? 1.0f / static_cast<float>(steps_ - 1) : 0.1f;
-  SetValue(value_ + ((forward != Reversed()) ? step : -step));
+  SetValue(value_ + (up ? step : -step));
 }
 
 void Scrollbar::OnEnable() {

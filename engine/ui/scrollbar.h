@@ -4,24 +4,14 @@
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "engine/ui/selectable.h"
+#include "engine/ui/track_control.h"
 
 namespace Engine {
 
 class RectTransform;
 
-class Scrollbar : public Selectable,
-                  public IBeginDragHandler,
-                  public IDragHandler,
-                  public IInitializePotentialDragHandler {
+class Scrollbar : public TrackControl, public IBeginDragHandler {
  public:
-  enum class Direction : int32_t {
-    LeftToRight = 0,
-    RightToLeft = 1,
-    BottomToTop = 2,
-    TopToBottom = 3
-  };
-
   /// Raised with the new value when it changes.
   Event<float> OnValueChanged;
 
@@ -35,34 +25,24 @@ class Scrollbar : public Selectable,
   /// 0 or 1: any value; more: that many evenly spaced values.
   [[nodiscard]] int32_t NumberOfSteps() const { return steps_; }
   void SetNumberOfSteps(int32_t steps);
-  [[nodiscard]] Direction GetDirection() const { return direction_; }
-  void SetDirection(Direction direction);
   [[nodiscard]] RectTransform* HandleRect() const { return handleRect_.Get(); }
   void SetHandleRect(RectTransform* rect);
 
   void OnBeginDrag(PointerEventData& eventData) override;
   void OnDrag(PointerEventData& eventData) override;
-  void OnInitializePotentialDrag(PointerEventData& eventData) override;
-  void OnMove(AxisEventData& eventData) override;
   void OnEnable() override;
   void Serialize(FieldVisitor& v) override;
 
  private:
   void Store(float value, bool notify);
-  void UpdateVisuals();
-  [[nodiscard]] bool Horizontal() const {
-    return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft;
-  }
-  [[nodiscard]] bool Reversed() const {
-    return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
-  }
-  /// The pointer's position along the track, 0 to 1, or a negative number when off-plane.
-  [[nodiscard]] float TrackPosition(Vector2 screen) const;
+  void UpdateVisuals() override;
+  void Step(bool up) override;
+  /// Where the handle starts along the track, 0 to 1 - `Size`.
+  [[nodiscard]] float HandleStart() const;
 
   float value_ = 0;
   float size_ = 0.2f;
   int32_t steps_ = 0;
-  Direction direction_ = Direction::LeftToRight;
   Ref<RectTransform> handleRect_;
   float grabOffset_ = 0;
 };

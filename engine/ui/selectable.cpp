@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/internal/ui_state.h"

@@ -53,11 +53,6 @@ void Slider::SetNormalizedValue(float normalized) {
   SetValue(Mathf::LerpUnclamped(min_, max_, Mathf::Clamp01(normalized)));
 }
 
-void Slider::SetDirection(Direction direction) {
-  direction_ = direction;
-  UpdateVisuals();
-}
-
 void Slider::SetFillRect(RectTransform* rect) {
   fillRect_ = rect;
   UpdateVisuals();
@@ -89,16 +84,9 @@ void Slider::UpdateVisuals() {
 
 void Slider::FollowPointer(const PointerEventData& eventData) {
   // The fill's parent spans the track; without a fill the slider's own rectangle does.
-  const RectTransform* track = nullptr;
-  if (const RectTransform* fill = fillRect_.Get()) track = RectTransform::Of(fill->Parent());
-  if (track == nullptr) track = RectTransform::Of(GetTransform());
-  Vector2 local;
-  if (track == nullptr || !track->ScreenPointToLocal(eventData.position, local)) return;
-  const LayoutRect r = track->Rect();
-  const float span = Horizontal() ? r.width : r.height;
-  if (span <= 0) return;
-  float t = Horizontal() ? (local.x - r.x) / span : (local.y - r.y) / span;
-  t = Mathf::Clamp01(t);
+  const std::optional<float> at = TrackPosition(eventData.position, fillRect_.Get());
+  if (!at) return;
+  const float t = Mathf::Clamp01(*at);
   SetNormalizedValue(Reversed() ? 1 - t : t);
 }
 
@@ -111,25 +99,10 @@ void Slider::OnDrag(PointerEventData& eventData) {
   if (IsInteractable()) FollowPointer(eventData);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& eventData) {
-  eventData.useDragThreshold = false;  // the value follows the pointer at once
-}
-
-void Slider::OnMove(AxisEventData& eventData) {
-  if (!IsInteractable()) {
-    Selectable::OnMove(eventData);
-    return;
-  }
-  const bool alongX =
-      eventData.moveDir == MoveDirection::Left || eventData.moveDir == MoveDirection::Right;
-  if (alongX != Horizontal()) {
-    Selectable::OnMove(eventData);
-    return;
-  }
-  const bool forward =
-      eventData.moveDir == MoveDirection::Right || eventData.moveDir == MoveDirection::Up;
+void Slider::Step(bool up) {
+  // A tenth of the range, or one whole number; a range set upside down steps the other way.
   const float step = wholeNumbers_ ? 1.0f : std::fabs(max_ - min_) * 0.1f;
-  const float sign = (forward != Reversed()) ? 1.0f : -1.0f;
+  const float sign = up ? 1.0f : -1.0f;
   SetValue(value_ + sign * step * (max_ >= min_ ? 1.0f : -1.0f));
 }
 

@@ -3,23 +3,16 @@
 /// code. Its fill stretches from the start to the value and its handle sits at the value.
 
 #include "engine/core/event.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/object.h"
-#include "engine/serialization/field_visitor.h"
-#include "engine/ui/selectable.h"
+#include "engine/ui/track_control.h"
 
 namespace Engine {
 
 class RectTransform;
 
-class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
+class Slider : public TrackControl {
  public:
-  enum class Direction : int32_t {
-    LeftToRight = 0,
-    RightToLeft = 1,
-    BottomToTop = 2,
-    TopToBottom = 3
-  };
-
   /// Raised with the new value when it changes through `SetValue` or the player.
   Event<float> OnValueChanged;
 
@@ -41,8 +34,6 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   [[nodiscard]] float NormalizedValue() const;
   void SetNormalizedValue(float normalized);
 
-  [[nodiscard]] Direction GetDirection() const { return direction_; }
-  void SetDirection(Direction direction);
   /// Stretched from the start to the value (its anchors are set).
   [[nodiscard]] RectTransform* FillRect() const { return fillRect_.Get(); }
   void SetFillRect(RectTransform* rect);
@@ -52,28 +43,20 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
 
   void OnPointerDown(PointerEventData& eventData) override;
   void OnDrag(PointerEventData& eventData) override;
-  void OnInitializePotentialDrag(PointerEventData& eventData) override;
-  void OnMove(AxisEventData& eventData) override;
   void OnEnable() override;
   void Serialize(FieldVisitor& v) override;
 
  private:
   [[nodiscard]] float Constrain(float value) const;
   void Store(float value, bool notify);
-  void UpdateVisuals();
+  void UpdateVisuals() override;
+  void Step(bool up) override;
   void FollowPointer(const PointerEventData& eventData);
-  [[nodiscard]] bool Horizontal() const {
-    return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft;
-  }
-  [[nodiscard]] bool Reversed() const {
-    return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
-  }
 
   float min_ = 0;
   float max_ = 1;
   bool wholeNumbers_ = false;
   float value_ = 0;
-  Direction direction_ = Direction::LeftToRight;
   Ref<RectTransform> fillRect_;
   Ref<RectTransform> handleRect_;
 };

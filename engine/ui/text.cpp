@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/runtime.h"
 #include "engine/graphics/texture2d.h"
-#include "engine/serialization/field_visitor.h"
 #include "engine/ui/internal/text_shaper.h"
 
 namespace Engine {

@@ -21,9 +21,9 @@
 #include "engine/core/application.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
+#include "engine/core/text_file.h"
 #include "engine/serialization/json_serializer.h"
 #include "engine/serialization/save_writer.h"
-#include "engine/serialization/text_file.h"
 
 namespace {
 

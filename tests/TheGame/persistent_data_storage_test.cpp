@@ -22,9 +22,9 @@
 #include "engine/backend/headless_runner.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/lifetime.h"
+#include "engine/core/text_file.h"
 #include "engine/serialization/json_serializer.h"
 #include "engine/serialization/save_writer.h"
-#include "engine/serialization/text_file.h"
 
 namespace {
 

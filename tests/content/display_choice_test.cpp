@@ -6,8 +6,8 @@
 
 #include "engine/backend/headless_runner.h"
 #include "engine/core/application.h"
+#include "engine/core/text_file.h"
 #include "engine/graphics/screen.h"
-#include "engine/serialization/text_file.h"
 
 namespace {
 

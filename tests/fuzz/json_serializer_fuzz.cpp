@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 
-#include "engine/serialization/field_visitor.h"
+#include "engine/core/field_visitor.h"
 #include "engine/serialization/json_serializer.h"
 
 namespace {

@@ -20,8 +20,8 @@
 
 #include "engine/core/application.h"
 #include "engine/core/runtime.h"
+#include "engine/core/text_file.h"
 #include "engine/serialization/save_writer.h"
-#include "engine/serialization/text_file.h"
 
 extern char** environ;
 

@@ -1,12 +1,15 @@
 #pragma once
 /// What the web build's standard library (libc++ 13) lacks of C++20 and the game uses: the
 /// floating-point `std::to_chars` (shortest round-trip, and fixed with a precision) and
-/// `std::bit_cast`. The web build includes this header before every source file; the native
-/// build never does, but its tests compare `Web::ToChars` with its own `std::to_chars`.
+/// `std::from_chars` (general format), and `std::bit_cast`. The web build includes this header
+/// before every source file; the native build never does, but its tests compare `Web::ToChars` with
+/// its own `std::to_chars`.
 ///
 /// The digits are exact: C's printf rounds correctly, and the shortest form is the fewest
 /// digits that read back as the same value, found by reading each candidate back.
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -105,8 +108,12 @@ Decimal Shortest(T value) {
 
 /// `std::to_chars(first, last, value)`: the shortest text that reads back as `value`, in fixed
 /// or scientific notation, whichever is shorter (fixed on a tie).
+///
+/// With `format` fixed or scientific, the shortest text in that notation (fixed for float and
+/// double only: a long double's whole numbers can be thousands of digits long).
 template <class T>
-std::to_chars_result ToChars(char* first, char* last, T value) {
+std::to_chars_result ToChars(char* first, char* last, T value,
+                             std::chars_format format = std::chars_format::general) {
   static_assert(std::is_floating_point_v<T>);
   char text[400];
   std::size_t length = 0;
@@ -116,8 +123,9 @@ std::to_chars_result ToChars(char* first, char* last, T value) {
     return internal::Emit(first, last, text, length + 3);
   }
   if (value == 0) {
-    text[length++] = '0';
-    return internal::Emit(first, last, text, length);
+    const char* zero = format == std::chars_format::scientific ? "0e+00" : "0";
+    std::memcpy(text + length, zero, std::strlen(zero));
+    return internal::Emit(first, last, text, length + std::strlen(zero));
   }
   const internal::Decimal d = internal::Shortest(std::fabs(value));
   const int point = d.count + d.exponent;  // digits before the decimal point
@@ -137,20 +145,25 @@ std::to_chars_result ToChars(char* first, char* last, T value) {
   // Fixed notation of a whole number shows its exact value, not the shortest digits padded
   // with zeros.
   std::size_t fixedLength = 0;
+  char whole[400];
   if (d.exponent >= 0)
-    fixedLength = static_cast<std::size_t>(point);
+    fixedLength =
+        static_cast<std::size_t>(internal::Print(whole, sizeof whole, "%.*f", 0, std::fabs(value)));
   else if (point > 0)
     fixedLength = static_cast<std::size_t>(d.count + 1);
   else
     fixedLength = static_cast<std::size_t>(2 - point + d.count);
 
   char* out = text + length;
-  if (fixedLength > sciLength) {
+  const bool scientificWins = format == std::chars_format::scientific ||
+                              (format != std::chars_format::fixed && fixedLength > sciLength);
+  if (scientificWins) {
     std::memcpy(out, scientific, sciLength);
     return internal::Emit(first, last, text, length + sciLength);
   }
+  if (fixedLength >= sizeof whole - 1) return {last, std::errc::value_too_large};
   if (d.exponent >= 0) {
-    internal::Print(out, sizeof text - length, "%.*f", 0, std::fabs(value));
+    std::memcpy(out, whole, fixedLength);
   } else if (point > 0) {
     std::memcpy(out, d.digits, static_cast<std::size_t>(point));
     out[point] = '.';
@@ -189,6 +202,67 @@ std::to_chars_result ToCharsFixed(char* first, char* last, T value, int precisio
   return {first + length, std::errc{}};
 }
 
+/// `std::from_chars(first, last, value)` in the general format: no leading space or plus sign,
+/// C locale; out of range leaves `value` as it was.
+template <class T>
+std::from_chars_result FromChars(const char* first, const char* last, T& value) {
+  static_assert(std::is_floating_point_v<T>);
+  const char* p = first;
+  if (p != last && *p == '-') ++p;
+  auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  auto starts = [&](const char* at, const char* word) {
+    for (; *word != '\0'; ++at, ++word)
+      if (at == last || lower(*at) != *word) return false;
+    return true;
+  };
+  const char* end = p;
+  if (starts(p, "inf") || starts(p, "nan")) {
+    const bool nan = starts(p, "nan");
+    end = p + 3;
+    if (!nan && starts(p, "infinity")) end = p + 8;
+    if (nan && end != last && *end == '(') {
+      const char* q = end + 1;
+      while (q != last && (std::isalnum(static_cast<unsigned char>(*q)) || *q == '_')) ++q;
+      if (q != last && *q == ')') end = q + 1;
+    }
+  } else {
+    int digits = 0;
+    while (end != last && *end >= '0' && *end <= '9') ++end, ++digits;
+    if (end != last && *end == '.') {
+      ++end;
+      while (end != last && *end >= '0' && *end <= '9') ++end, ++digits;
+    }
+    if (digits == 0) return {first, std::errc::invalid_argument};
+    if (end != last && (*end == 'e' || *end == 'E')) {
+      const char* q = end + 1;
+      if (q != last && (*q == '+' || *q == '-')) ++q;
+      if (q != last && *q >= '0' && *q <= '9') {
+        while (q != last && *q >= '0' && *q <= '9') ++q;
+        end = q;
+      }
+    }
+  }
+  if (end == p) return {first, std::errc::invalid_argument};
+  char small[128];
+  std::string large;
+  const std::size_t length = static_cast<std::size_t>(end - first);
+  char* text = small;
+  if (length >= sizeof small) {
+    large.assign(first, length);
+    text = large.data();
+  } else {
+    std::memcpy(small, first, length);
+    small[length] = '\0';
+  }
+  errno = 0;
+  const T read = internal::ReadBack(text, T{});
+  // C flags a subnormal result too; only overflow and underflow to zero are out of range.
+  if (errno == ERANGE && (read == 0 || std::isinf(read)))
+    return {end, std::errc::result_out_of_range};
+  value = read;
+  return {end, std::errc{}};
+}
+
 }  // namespace Web
 
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
@@ -203,6 +277,12 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
 inline to_chars_result to_chars(char* first, char* last, long double value) {
   return Web::ToChars(first, last, value);
 }
+inline to_chars_result to_chars(char* first, char* last, float value, chars_format format) {
+  return Web::ToChars(first, last, value, format);
+}
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format format) {
+  return Web::ToChars(first, last, value, format);
+}
 /// Only fixed notation is used with a precision.
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                                 int precision) {
@@ -213,6 +293,15 @@ inline to_chars_result to_chars(char* first, char* last, float value, chars_form
                                 int precision) {
   if (format != chars_format::fixed) return {last, errc::invalid_argument};
   return Web::ToCharsFixed(first, last, value, precision);
+}
+
+inline from_chars_result from_chars(const char* first, const char* last, float& value,
+                                    chars_format = chars_format::general) {
+  return Web::FromChars(first, last, value);
+}
+inline from_chars_result from_chars(const char* first, const char* last, double& value,
+                                    chars_format = chars_format::general) {
+  return Web::FromChars(first, last, value);
 }
 
 template <class To, class From>

@@ -144,6 +144,16 @@ void Audio::StartCapture() { internal::AudioSystem::Get().StartCapture(); }
 
 const std::vector<float>& Audio::Captured() { return internal::AudioSystem::Get().Captured(); }
 
+AudioRender MixerRender() {
+  return {&internal::AudioSystem::Get().Core(), [](void* core, float* out, int frames) {
+            static_cast<internal::AudioCore*>(core)->Render(out, frames);
+          }};
+}
+
+void AttachAudioDevice(std::unique_ptr<AudioDevice> device) {
+  internal::AudioSystem::Get().AttachDevice(std::move(device));
+}
+
 bool Audio::HasDevice() { return internal::AudioSystem::Get().HasDevice(); }
 
 void Audio::SetGroupPaused(AudioGroup group, bool paused) {

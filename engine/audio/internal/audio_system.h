@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_device.h"
 #include "engine/audio/internal/audio_core.h"
 #include "engine/core/runtime.h"
 
 namespace Engine::internal {
-
-/// An open sound device that calls `AudioCore::Render` from its own thread until destroyed.
-class AudioDevice {
- public:
-  virtual ~AudioDevice() = default;
-};
 
 /// A playing voice: its slot and the serial that slot had when the voice started.
 struct VoiceId {

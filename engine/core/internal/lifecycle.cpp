@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace Engine::internal {
 namespace {

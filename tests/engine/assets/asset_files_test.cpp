@@ -6,8 +6,8 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/backend/headless_runner.h"
+#include "engine/core/field_visitor.h"
 #include "engine/graphics/material.h"
-#include "engine/serialization/field_visitor.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/backend/headless_runner.h"
-#include "engine/serialization/text_file.h"
+#include "engine/core/text_file.h"
 
 using Engine::SystemLanguage;
 
@@ -56,8 +56,13 @@ TEST_F(Application, PersistentFolderFollowsTheDataHome) {
   const char* saved = std::getenv("XDG_DATA_HOME");
   const std::string restore = saved ? saved : "";
   setenv("XDG_DATA_HOME", "/data/home", 1);
+  // The names come from the program; the engine has none of its own to put there.
+  EXPECT_EQ(Engine::Application::PersistentDataPath(), std::filesystem::path("/data/home"));
+  Engine::Application::SetProductNames("Studio", "Some Game");
+  EXPECT_EQ(Engine::Application::CompanyName(), "Studio");
+  EXPECT_EQ(Engine::Application::ProductName(), "Some Game");
   EXPECT_EQ(Engine::Application::PersistentDataPath(),
-            std::filesystem::path("/data/home/Corvane/Lifter"));
+            std::filesystem::path("/data/home/Studio/Some Game"));
   if (saved)
     setenv("XDG_DATA_HOME", restore.c_str(), 1);
   else

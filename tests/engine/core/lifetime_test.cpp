@@ -7,9 +7,9 @@
 #include "engine/assets/object_template.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/event.h"
+#include "engine/core/field_visitor.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/serialization/field_visitor.h"
 #include "support/recorder.h"
 
 using Engine::Ref;

@@ -11,8 +11,8 @@
 
 #include "engine/backend/headless_runner.h"
 #include "engine/core/runtime.h"
+#include "engine/core/text_file.h"
 #include "engine/core/time.h"
-#include "engine/serialization/text_file.h"
 
 namespace {
 

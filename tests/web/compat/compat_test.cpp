@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -164,4 +165,80 @@ TEST(WebToChars, RefusesABufferTooSmall) {
   const auto exact = Web::ToCharsFixed(buffer, buffer + sizeof buffer, 1.25, 2);
   ASSERT_EQ(exact.ec, std::errc{});
   EXPECT_EQ(std::string(buffer, exact.ptr), "1.25");
+}
+
+TEST(WebFromChars, ReadsNumbersAsTheNativeLibraryDoes) {
+  const std::vector<std::string> texts{"0",
+                                       "-0",
+                                       "1",
+                                       "0.5",
+                                       "-2.25",
+                                       "1e10",
+                                       "1E-3",
+                                       "12.5e+2",
+                                       "3.",
+                                       ".5",
+                                       "1e",
+                                       "1e+",
+                                       "1.5x",
+                                       "inf",
+                                       "-INF",
+                                       "infinity",
+                                       "nan",
+                                       "nan(1)",
+                                       "+1",
+                                       " 1",
+                                       "",
+                                       "-",
+                                       ".",
+                                       "e5",
+                                       "1e400",
+                                       "1e-400",
+                                       "0x10",
+                                       "0.1f",
+                                       "340282356779733661637539395458142568448",
+                                       "1.17549435e-38",
+                                       "7e-46"};
+  for (const std::string& text : texts) {
+    float native = 42, compat = 42;
+    const auto n = std::from_chars(text.data(), text.data() + text.size(), native);
+    const auto c = Web::FromChars(text.data(), text.data() + text.size(), compat);
+    EXPECT_EQ(c.ec, n.ec) << '"' << text << '"';
+    EXPECT_EQ(c.ptr - text.data(), n.ptr - text.data()) << '"' << text << '"';
+    if (n.ec == std::errc{} && !std::isnan(native)) {
+      EXPECT_EQ(std::bit_cast<uint32_t>(compat), std::bit_cast<uint32_t>(native)) << text;
+    }
+    if (n.ec != std::errc{}) {
+      EXPECT_EQ(compat, 42) << "changed by \"" << text << '"';
+    }
+  }
+  // Whatever the shortest writer writes, the reader reads back to the same bits.
+  std::mt19937 random(21);
+  for (int i = 0; i < 20000; ++i) {
+    const float value = FromBits<float>(static_cast<uint32_t>(random()));
+    if (!std::isfinite(value)) continue;
+    const std::string text = Native(value);
+    float back = 0;
+    Web::FromChars(text.data(), text.data() + text.size(), back);
+    ASSERT_EQ(std::bit_cast<uint32_t>(back), std::bit_cast<uint32_t>(value)) << text;
+  }
+}
+
+TEST(WebToChars, WritesShortestFixedAndScientificAsTheNativeLibraryDoes) {
+  std::vector<double> values = EdgeValues<double>();
+  std::mt19937_64 random(21);
+  for (int i = 0; i < 5000; ++i)
+    values.push_back(FromBits<double>(static_cast<uint64_t>(random())));
+  for (double value : values) {
+    for (std::chars_format format : {std::chars_format::fixed, std::chars_format::scientific}) {
+      char native[400], compat[400];
+      const auto n = std::to_chars(native, native + sizeof native, value, format);
+      const auto c = Web::ToChars(compat, compat + sizeof compat, value, format);
+      ASSERT_EQ(std::string(compat, c.ptr), std::string(native, n.ptr)) << value;
+      const float single = static_cast<float>(value);
+      const auto nf = std::to_chars(native, native + sizeof native, single, format);
+      const auto cf = Web::ToChars(compat, compat + sizeof compat, single, format);
+      ASSERT_EQ(std::string(compat, cf.ptr), std::string(native, nf.ptr)) << single;
+    }
+  }
 }

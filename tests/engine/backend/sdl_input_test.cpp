@@ -9,6 +9,7 @@
 #include "engine/backend/headless_runner.h"
 #include "engine/input/input.h"
 #include "engine/input/input_events.h"
+#include "engine/input/key_code.h"
 
 namespace {
 
@@ -214,6 +215,49 @@ TEST_F(SdlInput, ControllerButtonsAndAxesArriveScaledForTheirController) {
   runner.Step();
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::JoystickButton3));
   EXPECT_TRUE(Input::GetJoystickNames().empty());
+}
+
+TEST_F(SdlInput, ControllerButtonsArriveAsTheEnginesOwnButtons) {
+  using Engine::GamepadButton;
+  const struct {
+    SDL_GameControllerButton sdl;
+    GamepadButton engine;
+  } cases[] = {
+      {SDL_CONTROLLER_BUTTON_A, GamepadButton::South},
+      {SDL_CONTROLLER_BUTTON_B, GamepadButton::East},
+      {SDL_CONTROLLER_BUTTON_Y, GamepadButton::North},
+      {SDL_CONTROLLER_BUTTON_START, GamepadButton::Start},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, GamepadButton::RightShoulder},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, GamepadButton::DPadUp},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, GamepadButton::DPadDown},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, GamepadButton::DPadLeft},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, GamepadButton::DPadRight},
+  };
+  Engine::InputEvents::ControllerConnected(3, "Pad");
+  for (const auto& c : cases) {
+    const KeyCode key = Engine::KeyOf(c.engine);
+    Feed(Controller(SDL_CONTROLLERBUTTONDOWN, 3, static_cast<Uint8>(c.sdl)));
+    runner.Step();
+    EXPECT_TRUE(Input::GetKeyDown(key)) << static_cast<int>(c.sdl);
+    Feed(Controller(SDL_CONTROLLERBUTTONUP, 3, static_cast<Uint8>(c.sdl)));
+    runner.Step();
+    EXPECT_TRUE(Input::GetKeyUp(key)) << static_cast<int>(c.sdl);
+  }
+  EXPECT_EQ(Engine::KeyOf(GamepadButton::South), KeyCode::JoystickButton0);
+}
+
+TEST_F(SdlInput, ControllerButtonsWithoutAPlaceAreLeftOut) {
+  Engine::InputEvents::ControllerConnected(3, "Pad");
+  Feed(Controller(SDL_CONTROLLERBUTTONDOWN, 3, SDL_CONTROLLER_BUTTON_PADDLE1));
+  Feed(Controller(SDL_CONTROLLERBUTTONDOWN, 3, SDL_CONTROLLER_BUTTON_TOUCHPAD));
+  runner.Step();
+  for (int k = 0; k < 16; ++k)
+    EXPECT_FALSE(
+        Input::GetKey(static_cast<KeyCode>(static_cast<int>(KeyCode::JoystickButton0) + k)))
+        << k;
+  Feed(Controller(SDL_CONTROLLERBUTTONDOWN, 3, SDL_CONTROLLER_BUTTON_MISC1));
+  runner.Step();
+  EXPECT_TRUE(Input::GetKey(KeyCode::JoystickButton15));
 }
 
 TEST_F(SdlInput, ControllerThatCannotBeOpenedIsReportedAndLeftOut) {

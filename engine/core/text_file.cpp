@@ -1,4 +1,4 @@
-#include "engine/serialization/text_file.h"
+#include "engine/core/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
