@@ -38,6 +38,7 @@
 #include "engine/core/application.h"
 #include "engine/core/field_visitor.h"
 #include "engine/core/time.h"
+#include "engine/graphics/screen.h"
 #include "engine/graphics/sprite.h"
 #include "engine/input/input.h"
 #include "engine/input/key_code.h"
@@ -597,8 +598,14 @@ void BuildRosterScreen(LevelUi& ui, Engine::Transform* canvas) {
 /// settings' language; a tap on it writes the rest at once.
 Corvane::UI::TextTyperPlain* BuildCoachTip(Engine::Transform* start) {
   Engine::RectTransform* panel = Element("Coach Tip", start, {0.5f, 0.2f}, {0, 96}, {760, 84});
+  // Upright, above the prompt and below the lift; wide, the lift stands there, so the tip
+  // takes the foot of the screen between the round start button and the screen buttons.
+  auto* placed = panel->GetSceneObject()->AddComponent<PlacedByScreenShape>();
+  placed->Upright = {{0.5f, 0.2f}, {0.5f, 0.2f}, {0, 96}, {760, 84}};
+  placed->Wide = {{0, 0}, {1, 0}, {(195 - 540) / 2.0f, 70}, {-(195 + 540), 84}};
   Fill(panel, {0.09f, 0.11f, 0.20f, 0.7f}, true);  // takes the tap, so it never starts the walk
-  Engine::RectTransform* textRect = Element("Text", panel, {0.5f, 0.5f}, {0, 0}, {720, 80});
+  Engine::RectTransform* textRect = Stretched("Text", panel);
+  textRect->SetSizeDelta({-32, -4});
   Engine::Text* text = Label(textRect, CoachTipKey(), 30, kText);
   text->SetWrapText(true);
   Engine::SceneObject* object = textRect->GetSceneObject();
@@ -687,6 +694,38 @@ std::string CoachTipKey() {
   for (int32_t area = 0; area < static_cast<int32_t>(storage->CurrentArea()); ++area)
     played += library[static_cast<TheGame::AreaKeys>(area)].Levels.size();
   return tips[played % tips.size()];
+}
+
+void PlacedByScreenShape::Placement::Serialize(Engine::FieldVisitor& v) {
+  Engine::Field(v, "AnchorMin", AnchorMin);
+  Engine::Field(v, "AnchorMax", AnchorMax);
+  Engine::Field(v, "Position", Position);
+  Engine::Field(v, "Size", Size);
+}
+
+// Placed after the frame's updates, before it is drawn: the placements set after the component
+// was added count from its first frame.
+void PlacedByScreenShape::OnEnable() { _placedWide = -1; }
+
+void PlacedByScreenShape::LateUpdate() {
+  const int width = Engine::Screen::Width(), height = Engine::Screen::Height();
+  const int wide = static_cast<float>(width) >= WideFrom * static_cast<float>(height) ? 1 : 0;
+  if (wide == _placedWide) return;
+  auto* rect = Engine::RectTransform::Of(GetTransform());
+  if (rect == nullptr) return;
+  _placedWide = wide;
+  const Placement& p = wide != 0 ? Wide : Upright;
+  rect->SetAnchorMin(p.AnchorMin);
+  rect->SetAnchorMax(p.AnchorMax);
+  rect->SetAnchoredPosition(p.Position);
+  rect->SetSizeDelta(p.Size);
+}
+
+void PlacedByScreenShape::Serialize(Engine::FieldVisitor& v) {
+  Component::Serialize(v);
+  Engine::Field(v, "Wide", Wide);
+  Engine::Field(v, "Upright", Upright);
+  Engine::Field(v, "WideFrom", WideFrom);
 }
 
 void ShapeFollowsCanvasScale::LateUpdate() {

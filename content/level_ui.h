@@ -82,6 +82,30 @@ class RosterControls : public Engine::Component {
   float _lastAxis = 0;
 };
 
+/// Places its UI element one way on a wide screen and another on an upright one, and again
+/// whenever the screen changes shape (a window resized, a phone turned).
+class PlacedByScreenShape : public Engine::Component {
+ public:
+  struct Placement {
+    Engine::Vector2 AnchorMin{0.5f, 0.5f};
+    Engine::Vector2 AnchorMax{0.5f, 0.5f};
+    Engine::Vector2 Position;
+    Engine::Vector2 Size{100, 100};
+    void Serialize(Engine::FieldVisitor& v);
+  };
+  Placement Wide;
+  Placement Upright;
+  /// The width over height from which the screen counts as wide.
+  float WideFrom = 1.2f;
+
+  void OnEnable() override;
+  void LateUpdate() override;
+  void Serialize(Engine::FieldVisitor& v) override;
+
+ private:
+  int _placedWide = -1;  // -1 until placed, then whether the wide placement stands
+};
+
 /// Keeps a 2D collider's shape the size of its UI element as the canvas scales with the screen:
 /// shapes are made at their scale when enabled, and a canvas scales after that.
 class ShapeFollowsCanvasScale : public Engine::Component {

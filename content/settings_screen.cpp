@@ -24,6 +24,7 @@
 #include "engine/serialization/json_serializer.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_clip.h"
 #include "engine/ui/rich_text_label.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
@@ -79,10 +80,10 @@ void VolumeRow(Engine::Transform* card, int index, const std::string& name,
   adapter->Reset();
   // The percent beside the slider: a whole-number slider of 0..100 follows the volume, and
   // its value is what the label shows.
-  Engine::RectTransform* percent = Element("Percent", row, {1, 0.5f}, {-335, 0}, {70, 40});
+  Engine::RectTransform* percent = Element("Percent", row, {1, 0.5f}, {-352, 0}, {70, 40});
   Engine::Text* number = Label(percent, "", 26, kText);
   number->SetAlignment(Engine::TextAnchor::MiddleRight);
-  Engine::Text* sign = Label(Element("Sign", row, {1, 0.5f}, {-285, 0}, {30, 40}), "", 26, kText);
+  Engine::Text* sign = Label(Element("Sign", row, {1, 0.5f}, {-300, 0}, {30, 40}), "", 26, kText);
   sign->SetText("%");
   sign->SetAlignment(Engine::TextAnchor::MiddleLeft);
   // Below the row's own children, where the row's navigation and tooltips do not look.
@@ -261,6 +262,7 @@ void ExplainRows(Engine::RectTransform* card, Corvane::UI::Tooltip* tooltip) {
 /// opens, with a thin scrollbar that also lets the player roll them.
 Engine::Scrollbar* BuildCredits(Engine::RectTransform* card) {
   Engine::RectTransform* window = Element("Credits", card, {0.5f, 0}, {0, 36}, {640, 40});
+  window->GetSceneObject()->AddComponent<Engine::RectClip>();
   auto* roll = window->GetSceneObject()->AddComponent<CreditsRoll>();
   // The game's name, the version it was built as, then the people and the thanks.
   for (const char* key : {"credits.1", "", "credits.2", "credits.3", "credits.4"}) {

@@ -58,8 +58,8 @@ class TooltipOnlyForMouse : public Engine::Component, public Engine::IPointerEnt
   void OnPointerEnter(Engine::PointerEventData& eventData) override;
 };
 
-/// The credits: a column of lines rolled by a scrollbar's value through a window a line high,
-/// each line fading as it nears the window's edges, since the UI draws nothing clipped.
+/// The credits: a column of lines rolled by a scrollbar's value through a window a line high
+/// that clips them, each line fading as it nears the window's edges.
 class CreditsRoll : public Engine::Component {
  public:
   Engine::Ref<Engine::Scrollbar> Bar;

@@ -1,6 +1,7 @@
 // The level's screens as a player sees them: nothing of a result screen before it appears, every
 // caption inside its box on any screen, and the timing bar's time in whole seconds.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@
 #include "content/level_scene.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/transform.h"
+#include "engine/graphics/camera.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/raster.h"
+#include "engine/graphics/renderer.h"
 #include "engine/graphics/screen.h"
 #include "engine/graphics/sprite.h"
 #include "engine/ui/graphic.h"
@@ -265,6 +268,62 @@ TEST_F(LevelUi, TheCoachsTipIsTypedOutAndEachLevelHasItsOwn) {
     tips.push_back(level.ui.coachTip->CachedText()->GetText());
     EXPECT_NE(tips.back(), tips[tips.size() - 2]);
   }
+}
+
+/// The screen box (pixels, origin bottom left) of the barbell's pictures.
+Engine::LayoutRect BarbellOnScreen(Engine::SceneObject& barbell) {
+  Engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  for (const Engine::Renderer* renderer : barbell.GetComponentsInChildren<Engine::Renderer>()) {
+    Engine::Vector2 min, max;
+    if (!renderer->WorldBounds(min, max)) continue;
+    for (const Engine::Vector2 corner : {min, max}) {
+      const Engine::Vector3 p = Engine::Camera::Main()->WorldToScreenPoint({corner.x, corner.y, 0});
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool Overlap(const Engine::LayoutRect& a, const Engine::LayoutRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(LevelUi, TheCoachsTipLeavesTheLiftAndTheButtonsInSightOnAnyScreen) {
+  const std::pair<int, int> screens[] = {{1280, 720},  {720, 1280},  {320, 240},
+                                         {1920, 1080}, {1080, 1920}, {1024, 768}};
+  for (const auto& [width, height] : screens) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    Build(width, height);
+    const Engine::LayoutRect tip =
+        Engine::RectTransform::Of(level.ui.startScreen->GetTransform()->Find("Coach Tip"))
+            ->ScreenRect();
+    EXPECT_GE(tip.x, 0);
+    EXPECT_GE(tip.y, 0);
+    EXPECT_LE(tip.Max().x, static_cast<float>(width));
+    const Engine::LayoutRect barbell = BarbellOnScreen(*level.barbell);
+    ASSERT_GT(barbell.width, 0);
+    EXPECT_FALSE(Overlap(tip, barbell));
+    for (const Engine::Button* button :
+         {level.ui.startButton, level.ui.rosterButton, level.ui.startSettingsButton})
+      EXPECT_FALSE(Overlap(tip, Engine::RectTransform::Of(button->GetTransform())->ScreenRect()))
+          << button->GetSceneObject()->Name();
+  }
+}
+
+TEST_F(LevelUi, TheCoachsTipMovesWhenTheScreenTurns) {
+  Build(1280, 720);
+  Engine::Transform* tip = level.ui.startScreen->GetTransform()->Find("Coach Tip");
+  const Engine::LayoutRect wide = Engine::RectTransform::Of(tip)->ScreenRect();
+  Engine::Screen::SetResolution(720, 1280);
+  runner->Step(2);
+  const Engine::LayoutRect upright = Engine::RectTransform::Of(tip)->ScreenRect();
+  EXPECT_FALSE(Overlap(upright, BarbellOnScreen(*level.barbell)));
+  EXPECT_GT(upright.y, wide.y);  // above the screen buttons, which now fill the foot
+  Engine::Screen::SetResolution(1280, 720);
+  runner->Step(2);
+  const Engine::LayoutRect back = Engine::RectTransform::Of(tip)->ScreenRect();
+  EXPECT_EQ(back, wide);
 }
 
 TEST_F(LevelUi, ATapOnTheTipFinishesItWithoutStartingTheWalk) {

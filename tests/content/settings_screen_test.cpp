@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,10 +28,12 @@
 #include "engine/core/transform.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/raster.h"
 #include "engine/graphics/screen.h"
 #include "engine/serialization/save_writer.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_clip.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
@@ -383,7 +386,25 @@ TEST_F(SettingsScreen, TheCreditsRollByThemselvesFromTheVersionOnEachOpening) {
   EXPECT_EQ(seen("credits.4"), 0);
   EXPECT_EQ(credits->Find("Version")->GetSceneObject()->GetComponent<Engine::Text>()->GetText(),
             "ver. 9.8.7");
-  runner.Step(60 * 12);  // the delay and four lines of two and a half seconds
+  // Halfway between two lines, both show in part, and only inside their window.
+  runner.Step(60 * 5);
+  const Engine::LayoutRect window = Engine::RectTransform::Of(credits)->ScreenRect();
+  const int height = Engine::Screen::Height();
+  const Engine::PixelBox inside{
+      Engine::PixelEdge(window.x), Engine::PixelEdge(static_cast<float>(height) - window.Max().y),
+      Engine::PixelEdge(window.Max().x), Engine::PixelEdge(static_cast<float>(height) - window.y)};
+  int shown = 0;
+  for (int i = 0; i < credits->ChildCount(); ++i) {
+    Engine::SceneObject* line = credits->GetChild(i)->GetSceneObject();
+    if (line->GetComponent<Engine::Text>()->GetColor().a <= 0) continue;
+    ++shown;
+    Engine::PixelBox box;
+    ASSERT_TRUE(Engine::RectClip::ClipOf(*line, height, box)) << line->Name();
+    EXPECT_EQ(std::tie(box.x0, box.y0, box.x1, box.y1),
+              std::tie(inside.x0, inside.y0, inside.x1, inside.y1));
+  }
+  EXPECT_EQ(shown, 2);
+  runner.Step(60 * 7);  // the rest of the delay and four lines of two and a half seconds
   EXPECT_EQ(bar->Value(), 1);
   EXPECT_EQ(seen("credits.1"), 0);
   EXPECT_GT(seen("credits.4"), 0.7f);
