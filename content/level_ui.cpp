@@ -78,6 +78,7 @@ Engine::Text* FollowsDevice(Engine::Text* label, const std::string& key) {
   hint->TouchKey = key;
   hint->KeysKey = key + ".keys";
   hint->ControllerKey = key + ".pad";
+  hint->MakeRoom();
   return label;
 }
 
