@@ -67,7 +67,9 @@ class ApplyConstraintBasic : public Engine::Component {
   ApplyConstraintBasic() = default;
 
  private:
+  // The message is built only when it is needed: the lift's every frame calls this.
   [[nodiscard]] T& Target() const {
+    if (T* target = _targetConstraint.Get()) return *target;
     return _targetConstraint.Required(Name() + ": TargetConstraint");
   }
 

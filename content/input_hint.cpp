@@ -19,6 +19,12 @@ const std::string& InputHint::KeyFor(Corvane::InputType type) const {
   return TouchKey;
 }
 
+void InputHint::MakeRoom() {
+  auto* text = GetComponent<Corvane::UI::TextLocalizatorPlain>();
+  if (text == nullptr) return;
+  for (const std::string* key : {&TouchKey, &KeysKey, &ControllerKey}) text->MakeRoomFor(*key);
+}
+
 void InputHint::Start() {
   Corvane::ApplicationSettingsBase* settings = Corvane::ApplicationSettingsBase::Instance();
   _settings = settings;

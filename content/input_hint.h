@@ -25,6 +25,9 @@ class InputHint : public Engine::Component {
 
   /// The key shown for `type`.
   [[nodiscard]] const std::string& KeyFor(Corvane::InputType type) const;
+  /// Makes room in the localizer beside it for each key and its translations: switching the
+  /// hint to another device allocates nothing. Called once the keys are set.
+  void MakeRoom();
 
   void Start() override;
   void OnDestroy() override;

@@ -125,6 +125,10 @@ void GameplayInput::Performed(const std::string& name, const ActionContext& cont
   if (gameplay == nullptr) return;
   if (name == "Lift") {
     TheGame::NotePlayerTap(context.device);
+    // With no start screen up (it is gone, or was never built), the level's first tap starts it.
+    if (gameplay->GameStatus() == Status::WaitingForStart && !gameplay->IsGameplayPaused() &&
+        TheGame::PlayerTapDown())
+      gameplay->SetGameStatus(Status::Walking);
   } else if (name == "Pause" && !gameplay->IsGameplayPaused()) {
     gameplay->SetIsGameplayPaused(true);
   }
@@ -139,6 +143,7 @@ void GameplayInput::Serialize(Engine::FieldVisitor& v) {
 
 void MenuInput::OnEnable() {
   ActionListener::OnEnable();
+  _pending.reserve(8);  // first at creation: a frame's few presses then take no allocation
   _steer = {};
   Engine::EventSystem* events = Engine::EventSystem::Current();
   if (events == nullptr) return;
@@ -156,23 +161,29 @@ void MenuInput::OnDisable() {
 void MenuInput::Performed(const std::string& name, const ActionContext& context) {
   // Heard in the input step, acted on in the update: a press that led to another scene has
   // taken this one away before then.
-  _pending.push_back({name, context.device, context.vector});
+  const Kind kind = name == "Navigate"       ? Kind::Navigate
+                    : name == "Submit"       ? Kind::Submit
+                    : name == "Back"         ? Kind::Back
+                    : name == "NextPage"     ? Kind::NextPage
+                    : name == "PreviousPage" ? Kind::PreviousPage
+                                             : Kind::Other;
+  if (kind == Kind::Other) return;
+  _pending.push_back({kind, context.device, context.vector});
 }
 
-void MenuInput::Act(const std::string& name, Engine::InputDeviceKind device,
-                    Engine::Vector2 vector) {
+void MenuInput::Act(Kind kind, Engine::InputDeviceKind device, Engine::Vector2 vector) {
   const Menu* menu = Screen.Get();
   Engine::EventSystem* events = Engine::EventSystem::Current();
   if (!Shown() || events == nullptr) return;
-  if (name == "Navigate" && DirectionsTurnPages) {
+  if (kind == Kind::Navigate && DirectionsTurnPages) {
     // One page a push: the direction must come back before it turns another.
     const float x = vector.x;
     const int side = x >= 0.5f ? 1 : x <= -0.5f ? -1 : 0;
     if (side != 0 && side != _pageSide) (side > 0 ? OnNextPage : OnPreviousPage).Invoke();
     _pageSide = side;
-  } else if (name == "Navigate") {
+  } else if (kind == Kind::Navigate) {
     _steer = vector;
-  } else if (name == "Submit") {
+  } else if (kind == Kind::Submit) {
     // A pointer presses what it lands on by itself; only a screen that takes taps anywhere
     // hears it.
     Engine::SceneObject* selected = events->CurrentSelectedGameObject();
@@ -182,7 +193,7 @@ void MenuInput::Act(const std::string& name, Engine::InputDeviceKind device,
       OnSubmitWithoutSelection.Invoke(device);
     else
       events->SubmitSelected();  // with nothing chosen, selects where navigation starts
-  } else if (name == "Back") {
+  } else if (kind == Kind::Back) {
     // An open list on the screen closes before the screen does.
     for (Engine::Dropdown* list :
          menu->GetSceneObject()->GetComponentsInChildren<Engine::Dropdown>())
@@ -192,9 +203,9 @@ void MenuInput::Act(const std::string& name, Engine::InputDeviceKind device,
         return;
       }
     OnBack.Invoke();
-  } else if (name == "NextPage") {
+  } else if (kind == Kind::NextPage) {
     OnNextPage.Invoke();
-  } else if (name == "PreviousPage") {
+  } else if (kind == Kind::PreviousPage) {
     OnPreviousPage.Invoke();
   }
 }
@@ -212,9 +223,12 @@ void MenuInput::Canceled(const std::string& name, const ActionContext&) {
 }
 
 void MenuInput::UpdateInput() {
-  std::vector<Pending> pending;
-  pending.swap(_pending);
-  for (const Pending& press : pending) Act(press.name, press.device, press.vector);
+  // A press may switch this handler off, which drops what is left.
+  for (std::size_t i = 0; i < _pending.size(); ++i) {
+    const Pending press = _pending[i];
+    Act(press.kind, press.device, press.vector);
+  }
+  _pending.clear();
   Engine::EventSystem* events = Engine::EventSystem::Current();
   if (events == nullptr) return;
   events->Steer(Shown() ? _steer : Engine::Vector2{});

@@ -105,12 +105,13 @@ class MenuInput : public ActionListener {
   void UpdateInput() override;
 
  private:
+  enum class Kind : int32_t { Other = 0, Navigate, Submit, Back, NextPage, PreviousPage };
   struct Pending {
-    std::string name;
+    Kind kind;
     Engine::InputDeviceKind device;
     Engine::Vector2 vector;
   };
-  void Act(const std::string& name, Engine::InputDeviceKind device, Engine::Vector2 vector);
+  void Act(Kind kind, Engine::InputDeviceKind device, Engine::Vector2 vector);
 
   std::vector<Pending> _pending;
   Engine::Vector2 _steer;

@@ -83,6 +83,7 @@ Corvane::UI::TextLocalizatorPlain* Localize(Engine::SceneObject* object, const s
   auto* localizator = object->AddComponent<Corvane::UI::TextLocalizatorPlain>();
   localizator->LocalizationPack = GameTexts();
   localizator->SetKey(key);
+  localizator->MakeRoomFor(key);
   if (!arguments.empty()) object->AddComponent<TextArguments>()->Arguments = std::move(arguments);
   object->SetActive(active);
   return localizator;

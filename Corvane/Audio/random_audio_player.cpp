@@ -8,6 +8,15 @@
 
 namespace Corvane::Audio {
 
+// Room for a few draws and their queue, made when the level is built; a set filled later
+// than that (built in code) still draws into it without allocating.
+constexpr std::size_t kDrawRoom = 4;
+
+RandomAudioPlayer::RandomAudioPlayer() {
+  _selected.reserve(kDrawRoom);
+  _clipsToPlay.reserve(2 * kDrawRoom);
+}
+
 RandomAudioPlayer::RandomAudioPlayer(const RandomAudioPlayer& other)
     : Component(other),
       Clips(other.Clips),
@@ -15,8 +24,8 @@ RandomAudioPlayer::RandomAudioPlayer(const RandomAudioPlayer& other)
       PitchRange(other.PitchRange),
       CachedAudioSource(other.CachedAudioSource) {
   // Copied when its level is built: the room of a draw and of its queue is made then.
-  _selected.reserve(Clips.Values.size());
-  _clipsToPlay.reserve(2 * Clips.Values.size());
+  _selected.reserve(std::max(kDrawRoom, Clips.Values.size()));
+  _clipsToPlay.reserve(2 * std::max(kDrawRoom, Clips.Values.size()));
 }
 
 void RandomAudioPlayer::Stop() {

@@ -18,7 +18,7 @@ class RandomAudioPlayer : public Engine::Component {
   float PitchRange = 0.1f;
   Engine::Ref<Engine::AudioSource> CachedAudioSource;
 
-  RandomAudioPlayer() = default;
+  RandomAudioPlayer();
   /// Copies the settings; the copy's queue starts empty.
   RandomAudioPlayer(const RandomAudioPlayer& other);
 

@@ -3,7 +3,9 @@
 /// and the settings' language, falling back to English, and translates again by itself when
 /// enabled and when the language changes.
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "Corvane/application_settings_base.h"
 #include "Corvane/internal/text.h"
@@ -39,7 +41,21 @@ class TextLocalizator : public Engine::Component {
 
   [[nodiscard]] T* CachedText() const { return _cachedText.Get(); }
   [[nodiscard]] const std::string& Key() const { return _key; }
-  void SetKey(std::string key) { _key = std::move(key); }
+  void SetKey(std::string_view key) { _key.assign(key); }
+  /// Makes room for `key` and, in the text, for the longest of its translations, so that
+  /// translating it later (a menu opening, a new language) allocates nothing. Called as the
+  /// level is built, where every text is made.
+  void MakeRoomFor(std::string_view key) {
+    _key.reserve(key.size());
+    T* text = _cachedText.Get() != nullptr ? _cachedText.Get() : GetComponent<T>();
+    const Localization* pack = LocalizationPack.Get();
+    if (text == nullptr || pack == nullptr) return;
+    std::size_t longest = 0;
+    for (Languages language : Localization::AllLanguages)
+      if (const std::string* value = pack->FindValue(key, language, false))
+        longest = std::max(longest, value->size());
+    text->ReserveText(longest);
+  }
 
   /// Translates into the settings' current language (which loads the settings when needed).
   void Translate() { Translate(ApplicationSettingsBase::Instance()->Language()); }

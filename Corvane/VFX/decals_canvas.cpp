@@ -13,12 +13,13 @@
 namespace Corvane::VFX {
 
 void DecalsCanvas::Paint(DecalEntry decal) {
-  _entries.push(std::move(decal));
+  _entries.push_back(std::move(decal));
   _entriesChanged = true;
 }
 
 void DecalsCanvas::Awake() {
-  _entries = {};
+  _entries.clear();
+  _entries.reserve(64);
   _canvasWidth = Size.x * PixelsPerUnit;
   _canvasHeight = Size.y * PixelsPerUnit;
 }
@@ -49,9 +50,8 @@ void DecalsCanvas::LateUpdate() {
   Engine::GraphicsDevice::CopyTexture(*canvas, *combined);
   const Engine::Transform& space = *renderer->GetTransform();
   const int32_t w = _canvasWidth, h = _canvasHeight;
-  while (!_entries.empty()) {
-    _currentDecal = std::move(_entries.front());
-    _entries.pop();
+  for (DecalEntry& entry : _entries) {
+    _currentDecal = std::move(entry);
     _decalLocPos = space.InverseTransformPoint({_currentDecal.WPos.x, _currentDecal.WPos.y, 0});
     // Truncated toward zero, then held to the canvas, both ends included.
     auto pixel = [this](float local, int32_t size) {
@@ -63,6 +63,7 @@ void DecalsCanvas::LateUpdate() {
     _decalPixPosY = pixel(_decalLocPos.y, h);
     DrawDecalTexute(_currentDecal.Tex.Get(), _decalPixPosX, _decalPixPosY);
   }
+  _entries.clear();
   Engine::GraphicsDevice::CopyTexture(*combined, *canvas);
   _entriesChanged = false;
 }

@@ -10,7 +10,7 @@
 ///   canvas->Paint({chalk, {0.4f, 0.0f}});
 
 #include <cstdint>
-#include <queue>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -64,7 +64,9 @@ class DecalsCanvas : public Engine::Component {
   /// Stamps one decal centred on pixel (px, py), rows counted from the bottom.
   void DrawDecalTexute(const Engine::Texture2D* tex, int32_t px, int32_t py);
 
-  std::queue<DecalEntry> _entries;
+  // Drained whole by each pass, so a vector keeps its room where a queue would give blocks
+  // back and take them again.
+  std::vector<DecalEntry> _entries;
   bool _entriesChanged = false;
   DecalEntry _currentDecal;
   int32_t _canvasWidth = 0;

@@ -1,5 +1,7 @@
 #include "Corvane/VFX/vfx_particles.h"
 
+#include <algorithm>
+
 #include "engine/core/field_visitor.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -9,6 +11,9 @@ namespace Corvane::VFX {
 
 void VFXParticles::Awake() {
   if (!CachedParticleSystem) CachedParticleSystem = GetComponent<Engine::ParticleSystem>();
+  // Every particle may hit in one step: the list of a step's hits never grows mid-level.
+  if (const Engine::ParticleSystem* system = CachedParticleSystem.Get())
+    _collisionEvents.reserve(static_cast<std::size_t>(std::max(system->Main().maxParticles, 0)));
   if (!CachedChangeRendererSorting)
     CachedChangeRendererSorting = GetComponent<ChangeRendererSorting>();
 }

@@ -160,6 +160,16 @@ void AnimatorPlayback::Compile() {
       } else if (s.motion) {
         state.motions.push_back({s.motion, 0, BindingFor(s.motion.Get())});
       }
+      // The copy of an event being delivered has room for every event's names: delivering
+      // allocates nothing.
+      for (const CompiledMotion& motion : state.motions) {
+        const AnimationClip* clip = motion.clip.Get();
+        if (clip == nullptr) continue;
+        for (const AnimationEvent& event : clip->Events()) {
+          delivering.method.reserve(event.method.size());
+          delivering.stringParameter.reserve(event.stringParameter.size());
+        }
+      }
       for (const auto& prototype : s.behaviours) {
         if (prototype == nullptr) continue;
         if (auto copy = prototype->Clone()) state.behaviours.push_back(std::move(copy));

@@ -7,6 +7,12 @@
 
 namespace Engine {
 
+// Made when its level is built: room for the one-shots that overlap, so that playing them
+// allocates nothing.
+constexpr std::size_t kVoiceRoom = 8;
+
+AudioSource::AudioSource() { voices_.reserve(kVoiceRoom); }
+
 AudioSource::AudioSource(const AudioSource& other)
     : Component(other),
       clip_(other.clip_),
@@ -14,8 +20,7 @@ AudioSource::AudioSource(const AudioSource& other)
       pitch_(other.pitch_),
       loop_(other.loop_),
       group_(other.group_) {
-  // Copied when its level is built: room for the one-shots that overlap, made then.
-  voices_.reserve(8);
+  voices_.reserve(kVoiceRoom);
 }
 
 void AudioSource::SetVolume(float volume) {

@@ -18,7 +18,7 @@ namespace Engine {
 
 class AudioSource : public Component {
  public:
-  AudioSource() = default;
+  AudioSource();
   /// Copies the settings; a copy is silent until played.
   AudioSource(const AudioSource& other);
 

@@ -163,6 +163,12 @@ void Camera::RenderInto(PixelTarget& target) {
   const bool masked = internal::SpriteMasksEnabled();
   std::vector<DrawEntry>& drawn = drawList_;
   drawn.clear();
+  // Room for every renderer and as many again for those spawned later, made on the camera's
+  // first frame: the list does not grow as the show goes on.
+  if (const std::size_t all = Renderer::All().size(); drawn.capacity() < all) {
+    drawn.reserve(2 * all);
+    sortedRenderers_.reserve(2 * all);
+  }
   for (Renderer* renderer : Renderer::All()) {
     if (!renderer->IsActiveAndEnabled()) continue;
     const SceneObject* object = renderer->GetSceneObject();

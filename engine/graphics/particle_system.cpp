@@ -155,17 +155,21 @@ void ParticleSystem::CollisionModule::Serialize(FieldVisitor& v) {
 
 ParticleSystem::ParticleSystem() = default;
 
-ParticleSystem::ParticleSystem(Settings settings) : settings_(std::move(settings)) {}
+ParticleSystem::ParticleSystem(Settings settings) : settings_(std::move(settings)) { MakeRoom(); }
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
     : Component(other), settings_(other.settings_) {
-  // A system is copied when its level is built: its room is made then, not on the frame of
-  // its first burst.
+  MakeRoom();
+}
+
+// A system is made or copied when its level is built, and wakes then: its room is made at that
+// time (again on waking, for settings changed in between), not on the frame of its first burst.
+void ParticleSystem::MakeRoom() {
   const std::size_t capacity = static_cast<std::size_t>(std::max(settings_.main.maxParticles, 0));
-  particles_.reserve(capacity);
+  if (particles_.capacity() < capacity) particles_.reserve(capacity);
   if (settings_.collision.enabled && settings_.collision.sendCollisionMessages) {
-    hits_.reserve(capacity);
-    hitObjects_.reserve(std::min<std::size_t>(capacity, 8));
+    if (hits_.capacity() < capacity) hits_.reserve(capacity);
+    if (hitObjects_.capacity() < 8) hitObjects_.reserve(std::min<std::size_t>(capacity, 8));
   }
 }
 
@@ -181,6 +185,7 @@ void ParticleSystem::Serialize(FieldVisitor& v) {
 }
 
 void ParticleSystem::Awake() {
+  MakeRoom();
   // The particles need something to draw them; an authored renderer is kept as it is.
   if (SceneObject* object = GetSceneObject();
       object != nullptr && object->GetComponent<ParticleSystemRenderer>() == nullptr)

@@ -210,6 +210,7 @@ class ParticleSystem : public Component {
   bool Advance(Particle& particle, float delta, const internal::ParticleStep& step);
   void DeliverMessages();
 
+  void MakeRoom();
   Settings settings_;
   std::vector<Particle> particles_;
   std::vector<Hit> hits_;

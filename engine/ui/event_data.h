@@ -2,6 +2,7 @@
 /// What the UI event system tells UI elements: the event records and the handler interfaces
 /// that components implement to receive them.
 
+#include <array>
 #include <cstdint>
 
 #include "engine/core/math.h"
@@ -165,14 +166,23 @@ class ExecuteEvents {
 template <class Handler, class Call>
 bool ExecuteEvents::Execute(SceneObject* target, Call call) {
   if (target == nullptr || !target->ActiveInHierarchy()) return false;
-  // A handler may add or remove components: walk a snapshot, by reference.
-  std::vector<Ref<Component>> handlers;
+  // A handler may add or remove components: walk a snapshot, by reference. An object has a
+  // handful of handlers, so the snapshot lives on the stack and a click allocates nothing.
+  constexpr std::size_t kOnStack = 16;
+  std::array<Ref<Component>, kOnStack> near;
+  std::vector<Ref<Component>> far;  // beyond the first sixteen
+  std::size_t count = 0;
   for (const auto& component : target->Components()) {
-    if (dynamic_cast<Handler*>(component.get()) != nullptr && component->IsActiveAndEnabled())
-      handlers.emplace_back(component.get());
+    if (dynamic_cast<Handler*>(component.get()) == nullptr || !component->IsActiveAndEnabled())
+      continue;
+    if (count < kOnStack)
+      near[count] = component.get();
+    else
+      far.emplace_back(component.get());
+    ++count;
   }
-  for (const Ref<Component>& ref : handlers) {
-    Component* component = ref.Get();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* component = (i < kOnStack ? near[i] : far[i - kOnStack]).Get();
     if (component == nullptr || !component->IsActiveAndEnabled()) continue;
     try {
       call(*dynamic_cast<Handler*>(component));
@@ -180,7 +190,7 @@ bool ExecuteEvents::Execute(SceneObject* target, Call call) {
       ReportFailure(*target, e.what());
     }
   }
-  return !handlers.empty();
+  return count > 0;
 }
 
 template <class Handler>

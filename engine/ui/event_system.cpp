@@ -400,6 +400,8 @@ void EventSystem::SelectNext(bool backwards) {
 }
 
 void EventSystem::OnEnable() {
+  // Enabled as its scene loads: the first press on a stack of graphics allocates nothing.
+  hits_.reserve(16);
   Forget(this);
   internal::Ui().eventSystems.emplace_back(this);
 }

@@ -42,10 +42,13 @@ int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
 int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
 
 /// Puts `color` under the glyphs of `texture`, spread `radius` pixels round them (a square
-/// dilation of the coverage, made of two passes of a running maximum).
-void AddOutline(Texture2D& texture, Color color, int radius) {
+/// dilation of the coverage, made of two passes of a running maximum). `alpha` and `spread`
+/// are the passes' room, kept by the caller from one picture to the next.
+void AddOutline(Texture2D& texture, Color color, int radius, std::vector<float>& alpha,
+                std::vector<float>& spread) {
   const int w = texture.Width(), h = texture.Height();
-  std::vector<float> alpha(static_cast<std::size_t>(w) * h), spread(alpha.size());
+  alpha.resize(static_cast<std::size_t>(w) * h);
+  spread.resize(alpha.size());
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       alpha[static_cast<std::size_t>(y) * w + x] = texture.GetPixel(x, y).a;
@@ -82,6 +85,7 @@ struct TextGraphic::Cache {
   std::vector<internal::TextSpan> spans;
   internal::ShapedText shaped;
   std::vector<float> offsets;
+  std::vector<float> outlineAlpha, outlineSpread;
   // The box of the picture's visible pixels (half-open), so that drawing skips the empty rest.
   int glyphsX0 = 0, glyphsY0 = 0, glyphsX1 = 0, glyphsY1 = 0;
 };
@@ -313,7 +317,8 @@ void TextGraphic::OnDraw(UiPainter& painter) {
     const float offsetY =
         Row(alignment_) == 0 ? rim : (Row(alignment_) == 1 ? roomY / 2 : roomY - rim);
     internal::Render(shaped, offsets, std::round(offsetY), *cache_->texture);
-    if (rim > 0) AddOutline(*cache_->texture, outlineColor_, rim);
+    if (rim > 0)
+      AddOutline(*cache_->texture, outlineColor_, rim, cache_->outlineAlpha, cache_->outlineSpread);
     FindGlyphBox(*cache_->texture, cache_->glyphsX0, cache_->glyphsY0, cache_->glyphsX1,
                  cache_->glyphsY1);
     cache_->key = key;

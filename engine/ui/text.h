@@ -56,7 +56,10 @@ class TextGraphic : public Graphic {
 
   /// The text as stored (with its markup, for a rich text).
   [[nodiscard]] const std::string& GetText() const { return text_; }
-  virtual void SetText(std::string text) { text_ = std::move(text); }
+  /// Copied into the text's kept room, so that a text changing each frame allocates nothing.
+  virtual void SetText(std::string_view text) { text_.assign(text); }
+  /// Room for a text of `size` bytes, made ahead (as the level is built) for texts set later.
+  void ReserveText(std::size_t size) { text_.reserve(size); }
   /// Height of the font in canvas units; values below 1 are raised to 1.
   [[nodiscard]] float FontSize() const { return fontSize_; }
   void SetFontSize(float size);
