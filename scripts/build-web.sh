@@ -121,9 +121,14 @@ cmake_lib() { # name source-dir cmake-options…
   }
 }
 
+# FreeType flattens the curves of its outlines one way where SSE2 is (as on the native
+# x86-64 build) and by halving them elsewhere, which shades some glyph edges a level or two
+# apart; with SSE2 (wasm SIMD underneath) it takes the native way and draws the same pixels.
+freetype_flags="$lib_flags -msse2"
 source_packages=(libsdl2 freetype harfbuzz libsdl2-ttf box2d)
 stamp=$deps/libraries.stamp
-if [[ ! -f "$stamp" || "$(cat "$stamp")" != "${source_packages[*]} $lib_flags" ]]; then
+recipe="${source_packages[*]} $lib_flags; freetype $freetype_flags"
+if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$recipe" ]]; then
   rm -rf "$deps"
   mkdir -p "$deps"
   fetch_sources "${source_packages[@]}"
@@ -132,7 +137,8 @@ if [[ ! -f "$stamp" || "$(cat "$stamp")" != "${source_packages[*]} $lib_flags" ]
   # Debian's FreeType: no bzip2, no HarfBuzz (its configure flags); the compressed font
   # formats it also reads are not used by the game's fonts.
   cmake_lib freetype "$(source_dir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+    -DCMAKE_C_FLAGS="$freetype_flags"
   cmake_lib harfbuzz "$(source_dir harfbuzz)" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF \
     -DHB_HAVE_ICU=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
     -DCMAKE_CXX_FLAGS="$lib_flags -DHB_NO_MT"
@@ -140,7 +146,7 @@ if [[ ! -f "$stamp" || "$(cat "$stamp")" != "${source_packages[*]} $lib_flags" ]
     -DSDL2TTF_SAMPLES=OFF
   cmake_lib box2d "$(source_dir box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
     -DBOX2D_BUILD_DOCS=OFF
-  echo "${source_packages[*]} $lib_flags" > "$stamp"
+  echo "$recipe" > "$stamp"
 fi
 
 # ---- headers the game takes from Debian as they are ----------------------------------------

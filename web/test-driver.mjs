@@ -151,25 +151,39 @@ for (const [name, args] of [["bot run", "--autoplay win --seed 7 --language en -
 
 // 3. A level played by taps is kept over a reload; hiding the tab pauses the game.
 {
-  const { context, page } = await open({ width: 390, height: 844, scale: 2, mobile: true });
-  const start = JSON.parse(await readSave(page, "perstData.txt") || "{}");
-  let won = false;
-  const started = Date.now();
-  let shotTaken = false;
-  while (!won && Date.now() - started < 150000) {
-    await tap(page, 195, 500);
-    await pause(70);
-    if (!shotTaken && Date.now() - started > 6000) {
-      await canvasShot(page, "portrait-playing.png");
-      shotTaken = true;
+  // The software-drawn phone screen runs at some 20 frames a second here, and each injected
+  // touch waits for the page's main thread, a frame: taps come every 5 or 6 frames. In real
+  // time that is 0.3 s, and the timing bar has left its sweet spot before the first tap lands.
+  // Fixed steps make a frame 1/60 s of game time, so the same taps are as quick as a player's.
+  const { context, page } = await open({ width: 390, height: 844, scale: 2, mobile: true, args: "--fixed-step" });
+  const cdp = await page.createCDPSession();
+  const finger = [{ x: 195, y: 500 }];
+  // The first run writes its progress in its first frame.
+  await page.waitForFunction(() => FS.analyzePath("/save/perstData.txt").exists, { timeout: 10000 });
+  const start = JSON.parse(await readSave(page, "perstData.txt"));
+  const outcome = () => page.evaluate(() => {
+    try {
+      const lines = new TextDecoder().decode(FS.readFile("/save/analytics.jsonl")).trim().split("\n");
+      const last = lines.map((l) => JSON.parse(l)).filter((e) => /^level_(won|lost)$/.test(e.event)).pop();
+      return last ? JSON.stringify(last) : "no attempt ended";
+    } catch (e) {
+      return "no analytics";
     }
-    // The result screen's Next or Retry.
-    if (Math.floor((Date.now() - started) / 70) % 40 === 0) await page.keyboard.press("Enter");
+  });
+  let won = false, taps = 0;
+  const started = Date.now();
+  while (!won && taps < 2000 && Date.now() - started < 150000) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: finger });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    if (++taps === 45) await canvasShot(page, "portrait-playing.png");
+    if (taps % 10 !== 0) continue;
     const now = JSON.parse(await readSave(page, "perstData.txt") || "{}");
     won = now._currentLevel !== start._currentLevel || now._currentArea !== start._currentArea;
   }
-  check("a level is won by taps", won, `in ${Math.round((Date.now() - started) / 1000)} s`);
-  await page.waitForFunction(() => window.lifterStoredAt, { timeout: 10000 }).catch(() => {});
+  check("a level is won by taps", won, `${taps} taps in ${Math.round((Date.now() - started) / 1000)} s; ${await outcome()}`);
+  // The won level's save began the page's store in the frame that wrote it; wait for it.
+  await page.waitForFunction(() => window.lifterStoredAt && !window.lifterStoring, { timeout: 10000 })
+    .catch(() => {});
   const saved = await readSave(page, "perstData.txt");
   await page.reload();
   await page.waitForFunction(() => window.lifterStarted, { timeout: 120000 });
