@@ -295,24 +295,6 @@ void ShowOnlyWhenOpening(Menu& menu) {
       group));
 }
 
-/// Keys and controllers press the selected button: a screen selects its own once it has fully
-/// appeared, and lets it go when it closes.
-void SelectWhenShown(Menu& menu, Engine::Button* button) {
-  menu.OnOpenCompleted.AddListener(WhileAlive(
-      [](Engine::Button& chosen) {
-        if (Engine::EventSystem* events = Engine::EventSystem::Current())
-          events->SetSelectedGameObject(chosen.GetSceneObject());
-      },
-      button));
-  menu.OnBeforeClose.AddListener(WhileAlive(
-      [](Engine::Button& chosen) {
-        Engine::EventSystem* events = Engine::EventSystem::Current();
-        if (events != nullptr && events->CurrentSelectedGameObject() == chosen.GetSceneObject())
-          events->SetSelectedGameObject(nullptr);
-      },
-      button));
-}
-
 Menu* BuildResultScreen(const std::string& name, Engine::Transform* canvas,
                         const std::string& title, Color titleColor, const std::string& line,
                         const std::string& caption, Color buttonColor, Engine::Button*& button) {
@@ -769,6 +751,52 @@ void TapToFinishTyping::OnPointerDown(Engine::PointerEventData& /*eventData*/) {
 
 void TapToFinishTyping::Serialize(Engine::FieldVisitor& v) { Engine::Field(v, "Typer", Typer); }
 
+namespace {
+
+/// The control's `SelectThisOnEnable`, added switched off (and without selecting anything) when
+/// it has none.
+Corvane::UI::SelectThisOnEnable* SelectorOf(Engine::Selectable& control) {
+  Engine::SceneObject* object = control.GetSceneObject();
+  if (auto* found = object->GetComponent<Corvane::UI::SelectThisOnEnable>()) return found;
+  const bool active = object->ActiveSelf();
+  object->SetActive(false);
+  auto* selector = object->AddComponent<Corvane::UI::SelectThisOnEnable>();
+  selector->SetEnabled(false);
+  object->SetActive(active);
+  return selector;
+}
+
+/// Selects the selector's control now, as its enabling does.
+void SelectNow(Corvane::UI::SelectThisOnEnable& selector) {
+  selector.SetEnabled(false);
+  selector.SetEnabled(true);
+}
+
+}  // namespace
+
+void SelectWhenShown(Menu& menu, Engine::Selectable* first) {
+  if (first == nullptr) return;
+  Corvane::UI::SelectThisOnEnable* selector = SelectorOf(*first);
+  menu.OnOpenCompleted.AddListener(WhileAlive(SelectNow, selector));
+  menu.OnBeforeClose.AddListener(WhileAlive(
+      [](Corvane::UI::SelectThisOnEnable& chosen) {
+        chosen.SetEnabled(false);
+        Engine::EventSystem* events = Engine::EventSystem::Current();
+        if (events != nullptr && events->CurrentSelectedGameObject() == chosen.GetSceneObject())
+          events->SetSelectedGameObject(nullptr);
+      },
+      selector));
+}
+
+void SelectAgainWhenClosed(Menu& over, Menu& under, Engine::Selectable* control) {
+  if (control == nullptr) return;
+  over.OnCloseCompleted.AddListener(WhileAlive(
+      [](Menu& shown, Corvane::UI::SelectThisOnEnable& selector) {
+        if (FullyShown(shown)) SelectNow(selector);
+      },
+      &under, SelectorOf(*control)));
+}
+
 LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   LevelUi ui;
   // Keys and controllers navigate through the menu map (see `MenuInput`), not by themselves.
@@ -882,13 +910,7 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   ui.stayButton->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, ui.quitScreen));
   ui.quitConfirmButton->OnClick.AddListener([] { Engine::Application::Quit(); });
   // Back on the pause screen, its own button is the one keys press again.
-  ui.quitScreen->OnCloseCompleted.AddListener(WhileAlive(
-      [](Menu& pauseMenu, Engine::Button& resume) {
-        Engine::EventSystem* events = Engine::EventSystem::Current();
-        if (events != nullptr && FullyShown(pauseMenu))
-          events->SetSelectedGameObject(resume.GetSceneObject());
-      },
-      ui.pauseScreen, ui.resumeButton));
+  SelectAgainWhenClosed(*ui.quitScreen, *ui.pauseScreen, ui.resumeButton);
   gameplay->OnUnpause.AddListener(WhileAlive(
       [](Menu& menu, Menu& asking) {
         Engine::Time::SetTimeScale(1);
@@ -906,6 +928,7 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
       MakeButton("Settings", pause, {0.5f, 0.48f}, {0, -130}, {400, 104}, "settings.title", kText);
   for (Engine::Button* opener : {ui.startSettingsButton, ui.pauseSettingsButton})
     opener->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, settings.menu));
+  SelectAgainWhenClosed(*settings.menu, *ui.pauseScreen, ui.pauseSettingsButton);
   BuildFpsCounter(canvas);
   // The pause and settings screens open over a soft copy of the game; the result screens keep
   // the live view sharp, since their moment must be seen.
