@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   desktop-file-utils appstream
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

@@ -1,23 +1,12 @@
 #include "Corvane/Inputs/controller_watcher.h"
 
-#include <cctype>
-
+#include "Corvane/Inputs/screen_space.h"
 #include "Corvane/application_settings_base.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/field_visitor.h"
 #include "engine/input/input.h"
 
 namespace Corvane::Inputs {
-namespace {
-
-bool Blank(const std::string& text) {
-  for (unsigned char c : text) {
-    if (!std::isspace(c)) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 void ControllerWatcher::Start() {
   Check(true);
@@ -46,7 +35,7 @@ void ControllerWatcher::Check(bool always) {
   if (!always && !changed) return;
   ApplicationSettingsBase* settings = ApplicationSettingsBase::Instance();
   for (const std::string& name : _lastNames) {
-    const bool present = !Blank(name);
+    const bool present = !IsBlank(name);
     if (settings->CurrentInputType() == InputType::Controller) {
       if (present) break;
       settings->SetCurrentInputType(FallbackType);

@@ -1,25 +1,13 @@
 #include "Corvane/Inputs/input_handlers.h"
 
-#include <cmath>
-
-#include <cctype>
+#include "Corvane/Inputs/screen_space.h"
 #include "engine/core/field_visitor.h"
 #include "engine/input/input.h"
 
 namespace Corvane::Inputs {
-namespace {
-
-bool Blank(const std::string& text) {
-  for (unsigned char c : text) {
-    if (!std::isspace(c)) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 void InputAxisHandler::UpdateInput() {
-  if (Blank(AxisName)) return;
+  if (IsBlank(AxisName)) return;
   _currentValue = Engine::Input::GetAxis(AxisName);
   Value.Invoke(_lastValue, _currentValue);
   if (_currentValue != _lastValue) OnValueChange.Invoke(_lastValue, _currentValue);
@@ -47,7 +35,7 @@ void InputAxisHandler::Serialize(Engine::FieldVisitor& v) {
 }
 
 void InputButtonHandler::UpdateInput() {
-  if (Blank(ButtonName)) return;
+  if (IsBlank(ButtonName)) return;
   if (Engine::Input::GetButtonDown(ButtonName)) OnButtonDown.Invoke();
   if (Engine::Input::GetButton(ButtonName)) WhileButtonHold.Invoke();
   if (Engine::Input::GetButtonUp(ButtonName)) OnButtonUp.Invoke();

@@ -1,11 +1,10 @@
 #include "Corvane/Inputs/input_mobile_handler.h"
 
-#include <algorithm>
 #include <cmath>
 
+#include "Corvane/Inputs/screen_space.h"
 #include "engine/core/field_visitor.h"
 #include "engine/core/time.h"
-#include "engine/graphics/screen.h"
 #include "engine/input/input.h"
 
 namespace Corvane::Inputs {
@@ -13,8 +12,7 @@ namespace Corvane::Inputs {
 void InputMobileHandler::UpdateInput() {
   using Engine::Input;
   using Engine::TouchPhase;
-  const float side =
-      static_cast<float>(std::max(1, std::min(Engine::Screen::Width(), Engine::Screen::Height())));
+  const float side = ShorterScreenSide();
   for (int i = 0; i < Input::TouchCount(); ++i) {
     const Engine::Touch touch = Input::GetTouch(i);
     if (!_tracking) {

@@ -1,10 +1,10 @@
 #include "Corvane/UI/tooltip.h"
 
+#include "Corvane/Inputs/screen_space.h"
 #include "engine/core/field_visitor.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/camera.h"
-#include "engine/graphics/screen.h"
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
 
@@ -79,15 +79,14 @@ void Tooltip::LateUpdate() {
       canvas->GetRenderMode() == Engine::RenderMode::WorldSpace)
     return;
   const Engine::LayoutRect onScreen = rect->ScreenRect();
-  const auto width = static_cast<float>(Engine::Screen::Width());
-  const auto height = static_cast<float>(Engine::Screen::Height());
+  const Engine::Vector2 screen = Corvane::Inputs::ScreenSize();
   if (onScreen.width <= 0 || onScreen.height <= 0) return;
   const auto inside = [](float low, float size, float limit) {
     if (size >= limit || low < 0) return -low;
     return low + size > limit ? limit - (low + size) : 0.0f;
   };
-  const float dx = inside(onScreen.x, onScreen.width, width);
-  const float dy = inside(onScreen.y, onScreen.height, height);
+  const float dx = inside(onScreen.x, onScreen.width, screen.x);
+  const float dy = inside(onScreen.y, onScreen.height, screen.y);
   if (dx == 0 && dy == 0) return;
   p.x += dx;
   p.y += dy;
