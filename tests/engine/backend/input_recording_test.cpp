@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "engine/backend/headless_runner.h"
 #include "engine/input/input_events.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -179,17 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
 /// Fixture for writing recordings: a scratch folder and a headless run taking the events.
 class InputRecorder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lifter-recorder-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+  void SetUp() override { ASSERT_TRUE(scratch.Made()); }
 
-  fs::path folder;
+  test::ScratchFolder scratch{"lifter-recorder"};
+  const fs::path& folder = scratch.Path();
   Engine::HeadlessRunner runner;
 };
 
@@ -238,12 +233,6 @@ TEST_F(InputRecorder, WritesWhatTheReaderReadsBack) {
   EXPECT_EQ(r->frames[1].input, std::vector<std::string>{"controller-axis 0 1 0.5"});
 }
 
-TEST_F(InputRecorder, AFileThatCannotBeCreatedIsAnErrorNamingIt) {
-  std::string error;
-  EXPECT_EQ(Engine::InputRecorder::Create(folder / "missing" / "r.txt", error), nullptr);
-  EXPECT_NE(error.find((folder / "missing" / "r.txt").string()), std::string::npos) << error;
-}
-
 TEST_F(InputRecorder, AFullDiskFailsTheRecordingInsteadOfCuttingItSilently) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
   std::string error;
@@ -255,10 +244,29 @@ TEST_F(InputRecorder, AFullDiskFailsTheRecordingInsteadOfCuttingItSilently) {
   EXPECT_FALSE(runner.Log().Errors().empty());
 }
 
-TEST(InputRecording, AMissingFileIsAnErrorNamingIt) {
-  std::string error;
-  EXPECT_FALSE(InputRecording::Load("/nonexistent/r.txt", error));
-  EXPECT_NE(error.find("/nonexistent/r.txt"), std::string::npos) << error;
+TEST_F(InputRecorder, AFileThatCannotBeOpenedIsAnErrorNamingIt) {
+  struct Case {
+    const char* name;
+    fs::path path;
+    /// Opens `path` the case's way; whether it opened.
+    std::function<bool(const fs::path&, std::string&)> open;
+  };
+  const Case cases[] = {
+      {"a recording into a missing folder", folder / "missing" / "r.txt",
+       [](const fs::path& path, std::string& error) {
+         return Engine::InputRecorder::Create(path, error) != nullptr;
+       }},
+      {"a replay of a missing file", "/nonexistent/r.txt",
+       [](const fs::path& path, std::string& error) {
+         return InputRecording::Load(path, error).has_value();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(c.open(c.path, error));
+    EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -28,6 +29,7 @@
 #include "engine/graphics/sprite_renderer.h"
 #include "engine/input/input.h"
 #include "engine/input/input_events.h"
+#include "support/scratch_folder.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -105,17 +107,10 @@ int FirstRedColumn(const fs::path& path, int& width, int& height) {
 /// Fixture for `RunPlayer` headless: a scratch folder for the pictures.
 class Player : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lifter-player-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+  void SetUp() override { ASSERT_TRUE(scratch.Made()); }
 
-  fs::path folder;
+  test::ScratchFolder scratch{"lifter-player"};
+  const fs::path& folder = scratch.Path();
 };
 
 TEST_F(Player, HeadlessRunsRenderTheFramesAndSaveScreenshots) {
@@ -184,46 +179,52 @@ TEST_F(Player, ARunThatQuitsStillDrawsItsLastFrameForTheScreenshot) {
   EXPECT_EQ(FirstRedColumn(folder / "last.png", width, height), 35);
 }
 
-TEST_F(Player, AScreenshotThatCannotBeWrittenFailsTheRun) {
-  const fs::path blocker = folder / "file";
-  { std::ofstream(blocker) << "not a folder"; }
-  Engine::PlayerOptions options;
-  options.headless = true;
-  options.frames = 1;
-  options.width = 32;
-  options.height = 18;
-  options.screenshotPath = (blocker / "shot.png").string();
-  Engine::LogCapture log;
-  EXPECT_EQ(Engine::RunPlayer(options, BootWalkingBlock), 1);
-  EXPECT_FALSE(log.Errors().empty());
-}
-
-TEST_F(Player, AScreenshotToAFullDiskFailsTheRunNamingTheFile) {
-  Engine::PlayerOptions options;
-  options.headless = true;
-  options.frames = 2;
-  options.width = 32;
-  options.height = 18;
-  options.screenshotPath = "/dev/full";
-  Engine::LogCapture log;
-  EXPECT_EQ(Engine::RunPlayer(options, BootWalkingBlock), 1);
-  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "\"/dev/full\""));
-}
-
-TEST_F(Player, AShotThatCannotBeWrittenFailsTheRun) {
-  Engine::PlayerOptions options;
-  options.headless = true;
-  options.frames = 4;
-  options.width = 32;
-  options.height = 18;
-  options.shotsFolder = (folder / "shots").string();
-  options.shotsEvery = 2;
-  // A folder where the second shot should go: that one file cannot be written.
-  fs::create_directories(folder / "shots" / "frame-000002.png");
-  Engine::LogCapture log;
-  EXPECT_EQ(Engine::RunPlayer(options, BootWalkingBlock), 1);
-  EXPECT_TRUE(fs::is_regular_file(folder / "shots" / "frame-000004.png"));
-  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "frame-000002.png"));
+TEST_F(Player, APictureThatCannotBeWrittenFailsTheRunNamingTheFile) {
+  struct Case {
+    const char* name;
+    /// Sets the run's pictures up where one of them cannot be written; returns that one's name.
+    std::function<std::string(const fs::path&, Engine::PlayerOptions&)> block;
+    /// A picture of the run that could be written and still was, or nothing.
+    const char* written = nullptr;
+  };
+  const Case cases[] = {
+      {"a screenshot below a file",
+       [](const fs::path& folder, Engine::PlayerOptions& options) {
+         std::ofstream(folder / "file") << "not a folder";
+         options.screenshotPath = (folder / "file" / "shot.png").string();
+         return (folder / "file").string();  // the folder it cannot make
+       }},
+      {"a screenshot to a full disk",
+       [](const fs::path&, Engine::PlayerOptions& options) {
+         options.screenshotPath = "/dev/full";
+         return std::string("\"/dev/full\"");
+       }},
+      {"one of the shots",
+       [](const fs::path& folder, Engine::PlayerOptions& options) {
+         options.shotsFolder = (folder / "shots").string();
+         options.shotsEvery = 2;
+         // A folder where the second shot should go: that one file cannot be written.
+         fs::create_directories(folder / "shots" / "frame-000002.png");
+         return std::string("frame-000002.png");
+       },
+       "shots/frame-000004.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchFolder own("lifter-player-case");
+    Engine::PlayerOptions options;
+    options.headless = true;
+    options.frames = 4;
+    options.width = 32;
+    options.height = 18;
+    const std::string named = c.block(own.Path(), options);
+    Engine::LogCapture log;
+    EXPECT_EQ(Engine::RunPlayer(options, BootWalkingBlock), 1);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, named)) << named;
+    if (c.written != nullptr) {
+      EXPECT_TRUE(fs::is_regular_file(own.Path() / c.written));
+    }
+  }
 }
 
 TEST_F(Player, TheLastFrameIsAlwaysShot) {
