@@ -78,7 +78,7 @@ void TouchAt(Engine::HeadlessRunner& runner, Engine::Vector2 at) {
 const Device kDevices[] = {
     {"Keyboard", InputType::MouseAndKeyboard, [](auto&) {},
      [](auto& r) { PressKey(r, KeyCode::Space); }, [](auto& r) { PressKey(r, KeyCode::Escape); },
-     [](auto& r, const Engine::Button*) { PressKey(r, KeyCode::Return); }, "Press Space to lift",
+     [](auto& r, const Engine::Button*) { PressKey(r, KeyCode::Return); }, "Click or press Space to lift",
      [](auto& r, Engine::Vector2 d) {
        PressKey(r, d.x > 0   ? KeyCode::RightArrow
                    : d.x < 0 ? KeyCode::LeftArrow
@@ -344,7 +344,7 @@ TEST_P(LevelControls, TheHintsFollowTheLastDeviceUsed) {
   EXPECT_EQ(Prompt(), device.prompt);
   // A key press turns them back to the keyboard.
   PauseAndResume(kDevices[0]);
-  EXPECT_EQ(Prompt(), "Press Space to lift");
+  EXPECT_EQ(Prompt(), "Click or press Space to lift");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LevelControls, ::testing::ValuesIn(kDevices),

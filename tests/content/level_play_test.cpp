@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Corvane/UI/menu_base2.h"
+#include "Corvane/application_settings_base.h"
 #include "Corvane/system_dependent_object_activator.h"
 #include "TheGame/character.h"
 #include "TheGame/gameplay_manager.h"
@@ -338,6 +339,15 @@ TEST_P(LevelBot, PlaysToItsOutcomeAndPressesOn) {
                                 ++builds;
                               });
   Engine::SceneManager::LoadSceneNow(Content::kLevelScene);
+  auto* settings = Corvane::ApplicationSettingsBase::Instance();
+  settings->SetCurrentInputType(Corvane::InputType::Undefined);
+  ASSERT_TRUE(StepUntil([&] { return level.gameplay->GameStatus() == Status::Walking; }));
+  // Its clicks are a player's: the setting and the hints follow the mouse.
+  EXPECT_EQ(settings->CurrentInputType(), Corvane::InputType::MouseAndKeyboard);
+  const auto* prompt = level.ui.startScreen->GetTransform()->Find("Prompt");
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->GetSceneObject()->GetComponent<Engine::Text>()->GetText(),
+            "Click or press Space to lift");
   ASSERT_TRUE(StepUntil([&] { return level.gameplay->GameStatus() == c.outcome; }, 1800));
   const int before = builds;
   ASSERT_TRUE(StepUntil([&] { return builds > before; }, 600)) << "pressed Next or Retry";
