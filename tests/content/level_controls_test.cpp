@@ -78,7 +78,8 @@ void TouchAt(Engine::HeadlessRunner& runner, Engine::Vector2 at) {
 const Device kDevices[] = {
     {"Keyboard", InputType::MouseAndKeyboard, [](auto&) {},
      [](auto& r) { PressKey(r, KeyCode::Space); }, [](auto& r) { PressKey(r, KeyCode::Escape); },
-     [](auto& r, const Engine::Button*) { PressKey(r, KeyCode::Return); }, "Click or press Space to lift",
+     [](auto& r, const Engine::Button*) { PressKey(r, KeyCode::Return); },
+     "Click or press Space to lift",
      [](auto& r, Engine::Vector2 d) {
        PressKey(r, d.x > 0   ? KeyCode::RightArrow
                    : d.x < 0 ? KeyCode::LeftArrow
