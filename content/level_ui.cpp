@@ -316,25 +316,6 @@ Menu* BuildResultScreen(const std::string& name, Engine::Transform* canvas,
   SelectWhenShown(*menu, button);
   return menu;
 }
-/// Keys navigate the buttons only while a screen that has fully appeared shows them; during the
-/// walk and the lift space and enter only tap.
-void NavigateOnlyOnScreens(std::vector<Menu*> screens) {
-  std::vector<Engine::Ref<Menu>> refs(screens.begin(), screens.end());
-  const auto update = [refs] {
-    Engine::EventSystem* events = Engine::EventSystem::Current();
-    if (events == nullptr) return;
-    bool shown = false;
-    for (const Engine::Ref<Menu>& menu : refs)
-      if (const Menu* m = menu.Get(); m != nullptr && FullyShown(*m)) shown = true;
-    events->SendNavigationEvents = shown;
-  };
-  for (Menu* screen : screens) {
-    screen->OnOpenCompleted.AddListener(update);
-    screen->OnBeforeClose.AddListener(update);
-    screen->OnCloseCompleted.AddListener(update);
-  }
-}
-
 /// A view component set up on an inactive object, so its first refresh sees its fields.
 template <class View, class Setup>
 View* AddView(Engine::SceneObject* object, Setup setup) {
@@ -661,6 +642,52 @@ Corvane::UI::AnimatedIntCountDrawer* BuildLiftedCount(Menu& victory) {
 
 }  // namespace
 
+namespace {
+
+/// Each screen's group and what Back and the pages do on it: the start screen takes a press
+/// that chooses nothing as the start of the walk; the result screens are left by their button.
+void WireScreenInputs(LevelControls& controls, const LevelUi& ui, const SettingsScreen& settings) {
+  using Gameplay = TheGame::GameplayManager;
+  Gameplay* gameplay = controls.Gameplay.Get();
+  const auto closes = [](Menu& menu) { return WhileAlive([](Menu& m) { m.Close(); }, &menu); };
+  if (MenuInput* start = AddScreenInput(controls, *ui.startScreen, ui.rosterButton)) {
+    start->OnSubmitWithoutSelection.AddListener(&controls, &LevelControls::StartWalk);
+    // Back lets go of a chosen control first; with none chosen it pauses, as in the game.
+    start->OnBack.AddListener(WhileAlive(
+        [](Gameplay& game) {
+          Engine::EventSystem* events = Engine::EventSystem::Current();
+          const Engine::SceneObject* chosen =
+              events != nullptr ? events->CurrentSelectedGameObject() : nullptr;
+          if (chosen != nullptr && chosen->ActiveInHierarchy())
+            events->SetSelectedGameObject(nullptr);
+          else
+            game.SetIsGameplayPaused(true);
+        },
+        gameplay));
+    controls.StartInput = start;
+  }
+  if (MenuInput* roster = AddScreenInput(controls, *ui.rosterScreen, ui.chooseButton)) {
+    roster->OnBack.AddListener(closes(*ui.rosterScreen));
+    roster->DirectionsTurnPages = true;
+    Engine::ScrollSnap* pages = ui.characters->CharactersScroll.Get();
+    roster->OnNextPage.AddListener(pages, &Engine::ScrollSnap::NextPage);
+    roster->OnPreviousPage.AddListener(pages, &Engine::ScrollSnap::PreviousPage);
+  }
+  if (MenuInput* pause = AddScreenInput(controls, *ui.pauseScreen, ui.resumeButton))
+    pause->OnBack.AddListener(
+        WhileAlive([](Gameplay& game) { game.SetIsGameplayPaused(false); }, gameplay));
+  if (MenuInput* quit = AddScreenInput(controls, *ui.quitScreen, ui.stayButton))
+    quit->OnBack.AddListener(closes(*ui.quitScreen));
+  if (MenuInput* screen = AddScreenInput(controls, *settings.menu, settings.backButton))
+    screen->OnBack.AddListener(closes(*settings.menu));
+  if (MenuInput* confirm = AddScreenInput(controls, *settings.confirm, settings.confirmNo))
+    confirm->OnBack.AddListener(closes(*settings.confirm));
+  AddScreenInput(controls, *ui.victoryScreen, ui.nextButton);
+  AddScreenInput(controls, *ui.defeatScreen, ui.retryButton);
+}
+
+}  // namespace
+
 std::string CoachTipKey() {
   std::vector<std::string> tips;
   if (const Corvane::Localization* texts = GameTexts())
@@ -772,7 +799,7 @@ void SelectAgainWhenClosed(Menu& over, Menu& under, Engine::Selectable* control)
 
 LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   LevelUi ui;
-  // Keys tap during the walk and the lift; they navigate only on a screen that has appeared.
+  // Keys and controllers navigate through the menu map (see `MenuInput`), not by themselves.
   Engine::SceneObject::Create("Event System")
       ->AddComponent<Engine::EventSystem>()
       ->SendNavigationEvents = false;
@@ -908,15 +935,10 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   AddBlurredBackdrop(*ui.pauseScreen);
   AddBlurredBackdrop(*settings.menu);
 
-  NavigateOnlyOnScreens({ui.victoryScreen, ui.defeatScreen, ui.pauseScreen, ui.quitScreen,
-                         ui.rosterScreen, settings.menu, settings.confirm});
   auto* controls = canvasObject->AddComponent<LevelControls>();
   controls->Gameplay = gameplay;
   controls->StartScreen = ui.startScreen;
-  controls->Menus = {ui.rosterScreen, ui.pauseScreen, settings.menu, settings.confirm,
-                     ui.quitScreen};
-  controls->PauseScreen = ui.pauseScreen;
-  WireLevelControls(*controls);
+  if (WireLevelControls(*controls)) WireScreenInputs(*controls, ui, settings);
   // Closed screens start switched off, as a scene load leaves them, so they catch no press.
   for (Menu* menu : canvasObject->GetComponentsInChildren<Menu>(true))
     if (menu->InitialState == Menu::MenuStates::Closed) menu->GetSceneObject()->SetActive(false);
@@ -937,21 +959,7 @@ std::optional<Engine::Vector2> PressablePoint(const Engine::Button* button) {
 
 namespace Content {
 
-void RosterControls::Update() {
-  TheGame::UI::CharactersView& view = Characters.Required("RosterControls.Characters");
-  Engine::ScrollSnap* scroll = view.CharactersScroll.Get();
-  if (scroll == nullptr) return;
-  // A stick or held key turns one page per push, not one per frame.
-  const float axis = Engine::Input::GetAxisRaw("Horizontal");
-  const bool left = Engine::Input::GetKeyDown(Engine::KeyCode::JoystickButton13) ||
-                    (axis < -0.5f && _lastAxis >= -0.5f);
-  const bool right = Engine::Input::GetKeyDown(Engine::KeyCode::JoystickButton14) ||
-                     (axis > 0.5f && _lastAxis <= 0.5f);
-  _lastAxis = axis;
-  if (left) scroll->PreviousPage();
-  if (right) scroll->NextPage();
-  ShowChoice();
-}
+void RosterControls::Update() { ShowChoice(); }
 
 void RosterControls::OnEnable() { ShowChoice(); }
 
