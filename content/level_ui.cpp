@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Corvane/UI/menu_base2.h"
+#include "Corvane/UI/widgets.h"
 #include "Corvane/load_scene.h"
 #include "TheGame/UI/character_progress_view.h"
 #include "TheGame/UI/characters_view.h"
@@ -24,6 +25,7 @@
 #include "content/input_hint.h"
 #include "content/level_controls.h"
 #include "content/level_scene.h"
+#include "content/level_visuals.h"
 #include "content/menu_animations.h"
 #include "content/menu_backdrop.h"
 #include "content/settings_screen.h"
@@ -36,9 +38,11 @@
 #include "engine/core/application.h"
 #include "engine/core/field_visitor.h"
 #include "engine/core/time.h"
+#include "engine/graphics/screen.h"
 #include "engine/graphics/sprite.h"
 #include "engine/input/input.h"
 #include "engine/input/key_code.h"
+#include "engine/physics/collider2d.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
@@ -174,6 +178,18 @@ std::string LevelInLocation() {
   return std::to_string(TheGame::PersistentDataStorage::Instance()->CurrentLevel() + 1);
 }
 
+/// The level's weight in kilograms: two plates on a 20 kg bar; 0 without a level.
+int WeightKilograms() {
+  const auto* storage = TheGame::PersistentDataStorage::Instance();
+  const TheGame::AreaDefinition area =
+      (*TheGame::GameDataLibrary::Instance())[storage->CurrentArea()];
+  const int level = storage->CurrentLevel();
+  if (level < 0 || level >= static_cast<int>(area.Levels.size())) return 0;
+  const auto* plate = area.Levels[level].WeightTemplate.Get();
+  const auto* weight = plate ? plate->Root()->GetComponent<WeightPlate>() : nullptr;
+  return weight ? static_cast<int>(2 * weight->Kilograms + 20) : 0;
+}
+
 /// The lifted weight in kilograms, as digits.
 std::string WeightCaption() {
   const auto* storage = TheGame::PersistentDataStorage::Instance();
@@ -279,24 +295,6 @@ void ShowOnlyWhenOpening(Menu& menu) {
       group));
 }
 
-/// Keys and controllers press the selected button: a screen selects its own once it has fully
-/// appeared, and lets it go when it closes.
-void SelectWhenShown(Menu& menu, Engine::Button* button) {
-  menu.OnOpenCompleted.AddListener(WhileAlive(
-      [](Engine::Button& chosen) {
-        if (Engine::EventSystem* events = Engine::EventSystem::Current())
-          events->SetSelectedGameObject(chosen.GetSceneObject());
-      },
-      button));
-  menu.OnBeforeClose.AddListener(WhileAlive(
-      [](Engine::Button& chosen) {
-        Engine::EventSystem* events = Engine::EventSystem::Current();
-        if (events != nullptr && events->CurrentSelectedGameObject() == chosen.GetSceneObject())
-          events->SetSelectedGameObject(nullptr);
-      },
-      button));
-}
-
 Menu* BuildResultScreen(const std::string& name, Engine::Transform* canvas,
                         const std::string& title, Color titleColor, const std::string& line,
                         const std::string& caption, Color buttonColor, Engine::Button*& button) {
@@ -318,25 +316,6 @@ Menu* BuildResultScreen(const std::string& name, Engine::Transform* canvas,
   SelectWhenShown(*menu, button);
   return menu;
 }
-/// Keys navigate the buttons only while a screen that has fully appeared shows them; during the
-/// walk and the lift space and enter only tap.
-void NavigateOnlyOnScreens(std::vector<Menu*> screens) {
-  std::vector<Engine::Ref<Menu>> refs(screens.begin(), screens.end());
-  const auto update = [refs] {
-    Engine::EventSystem* events = Engine::EventSystem::Current();
-    if (events == nullptr) return;
-    bool shown = false;
-    for (const Engine::Ref<Menu>& menu : refs)
-      if (const Menu* m = menu.Get(); m != nullptr && FullyShown(*m)) shown = true;
-    events->SendNavigationEvents = shown;
-  };
-  for (Menu* screen : screens) {
-    screen->OnOpenCompleted.AddListener(update);
-    screen->OnBeforeClose.AddListener(update);
-    screen->OnCloseCompleted.AddListener(update);
-  }
-}
-
 /// A view component set up on an inactive object, so its first refresh sees its fields.
 template <class View, class Setup>
 View* AddView(Engine::SceneObject* object, Setup setup) {
@@ -579,11 +558,248 @@ void BuildRosterScreen(LevelUi& ui, Engine::Transform* canvas) {
   controls->ChooseButton = ui.chooseButton;
 }
 
+/// The coach's tip under the start prompt's sky: typed out once the screen shows, in the
+/// settings' language; a tap on it writes the rest at once.
+Corvane::UI::TextTyperPlain* BuildCoachTip(Engine::Transform* start) {
+  Engine::RectTransform* panel = Element("Coach Tip", start, {0.5f, 0.2f}, {0, 96}, {760, 84});
+  // Upright, above the prompt and below the lift; wide, the lift stands there, so the tip
+  // takes the foot of the screen between the round start button and the screen buttons.
+  auto* placed = panel->GetSceneObject()->AddComponent<PlacedByScreenShape>();
+  placed->Upright = {{0.5f, 0.2f}, {0.5f, 0.2f}, {0, 96}, {760, 84}};
+  placed->Wide = {{0, 0}, {1, 0}, {(195 - 540) / 2.0f, 70}, {-(195 + 540), 84}};
+  Fill(panel, {0.09f, 0.11f, 0.20f, 0.7f}, true);  // takes the tap, so it never starts the walk
+  Engine::RectTransform* textRect = Stretched("Text", panel);
+  textRect->SetSizeDelta({-32, -4});
+  Engine::Text* text = Label(textRect, CoachTipKey(), 30, kText);
+  text->SetWrapText(true);
+  Engine::SceneObject* object = textRect->GetSceneObject();
+  auto* typer = object->AddComponent<Corvane::UI::TextTyperPlain>();
+  // Added after the label's localizer, so each enabling types the translated text; a language
+  // changed while it shows is a new message too (a typer not yet created waits for its enable).
+  typer->TypeStartDelay = 0.5f;
+  typer->SymbolPause = 0.035f;
+  if (auto* localizer = object->GetComponent<Corvane::UI::TextLocalizatorPlain>())
+    localizer->OnTranslated.AddListener(WhileAlive(
+        [](Corvane::UI::TextTyperPlain& tip) {
+          if (tip.CachedText() != nullptr && tip.IsActiveAndEnabled()) tip.ResetTyper();
+        },
+        typer));
+  auto* tap = panel->GetSceneObject()->AddComponent<TapToFinishTyping>();
+  tap->Typer = typer;
+  return typer;
+}
+
+/// The round start control in the bottom left corner. Its picture is a disc and its circle
+/// collider tells the UI where it can be pressed, so a press in the square's corners is the
+/// game's, as if the control were not there.
+Engine::Button* BuildStartButton(Engine::Transform* start, TheGame::GameplayManager& gameplay) {
+  constexpr float kDiameter = 150;
+  Engine::RectTransform* rect =
+      Element("Start Button", start, {0, 0}, {110, 110}, {kDiameter, kDiameter});
+  DefineLevelLook();
+  Engine::Image* face = Fill(rect, kGold, true);
+  face->SetSprite(Engine::AssetDatabase::Find<Engine::Sprite>("Disc"));
+  auto* button = rect->GetSceneObject()->AddComponent<Engine::Button>();
+  button->SetTargetGraphic(face);
+  Label(Stretched("Caption", rect), "start.go", 40, kInk, true);
+  rect->GetSceneObject()->AddComponent<Engine::CircleCollider2D>(
+      Engine::CircleCollider2DSettings{.radius = kDiameter / 2, .isTrigger = true});
+  rect->GetSceneObject()->AddComponent<ShapeFollowsCanvasScale>();
+  rect->GetSceneObject()->AddComponent<Corvane::UI::Collider2DRaycastFilter>();
+  button->OnClick.AddListener(WhileAlive(
+      [](TheGame::GameplayManager& game) {
+        if (game.GameStatus() == Status::WaitingForStart && !game.IsGameplayPaused())
+          game.SetGameStatus(Status::Walking);
+      },
+      &gameplay));
+  return button;
+}
+
+/// The victory card's count: the lifted kilograms counting up in a second once the card is in.
+Corvane::UI::AnimatedIntCountDrawer* BuildLiftedCount(Menu& victory) {
+  Engine::Transform* card = victory.GetTransform()->Find("Card");
+  Engine::RectTransform* row = Element("Lifted", card, {0.5f, 1}, {0, 26}, {640, 56});
+  Fill(row, kPanel);
+  Engine::RectTransform* numberRect = Element("Kilograms", row, {0.5f, 0.5f}, {-120, 0}, {200, 56});
+  Engine::Text* number = Outlined(Label(numberRect, "", 46, kGold, true));
+  number->SetAlignment(Engine::TextAnchor::MiddleRight);
+  number->SetText("0");
+  Engine::Text* unit =
+      Label(Element("Unit", row, {0.5f, 0.5f}, {120, 0}, {280, 56}), "victory.lifted", 30, kText);
+  unit->SetAlignment(Engine::TextAnchor::MiddleLeft);
+  auto* count = numberRect->GetSceneObject()->AddComponent<Corvane::UI::AnimatedIntCountDrawer>();
+  count->SetEnabled(false);
+  const float delay = victory.OpenStartDelay + 0.3f;
+  // The weight of the level as built: by the time the card opens, the win has moved on.
+  const int kilograms = WeightKilograms();
+  victory.OnBeforeOpen.AddListener(WhileAlive(
+      [delay, kilograms](Corvane::UI::AnimatedIntCountDrawer& drawer) {
+        drawer.Play(kilograms, delay, kilograms > 0 ? 1.0f / static_cast<float>(kilograms) : 1);
+      },
+      count));
+  return count;
+}
+
 }  // namespace
+
+namespace {
+
+/// Each screen's group and what Back and the pages do on it: the start screen takes a press
+/// that chooses nothing as the start of the walk; the result screens are left by their button.
+void WireScreenInputs(LevelControls& controls, const LevelUi& ui, const SettingsScreen& settings) {
+  using Gameplay = TheGame::GameplayManager;
+  Gameplay* gameplay = controls.Gameplay.Get();
+  const auto closes = [](Menu& menu) { return WhileAlive([](Menu& m) { m.Close(); }, &menu); };
+  if (MenuInput* start = AddScreenInput(controls, *ui.startScreen, ui.rosterButton)) {
+    start->OnSubmitWithoutSelection.AddListener(&controls, &LevelControls::StartWalk);
+    // Back lets go of a chosen control first; with none chosen it pauses, as in the game.
+    start->OnBack.AddListener(WhileAlive(
+        [](Gameplay& game) {
+          Engine::EventSystem* events = Engine::EventSystem::Current();
+          const Engine::SceneObject* chosen =
+              events != nullptr ? events->CurrentSelectedGameObject() : nullptr;
+          if (chosen != nullptr && chosen->ActiveInHierarchy())
+            events->SetSelectedGameObject(nullptr);
+          else
+            game.SetIsGameplayPaused(true);
+        },
+        gameplay));
+    controls.StartInput = start;
+  }
+  if (MenuInput* roster = AddScreenInput(controls, *ui.rosterScreen, ui.chooseButton)) {
+    roster->OnBack.AddListener(closes(*ui.rosterScreen));
+    roster->DirectionsTurnPages = true;
+    Engine::ScrollSnap* pages = ui.characters->CharactersScroll.Get();
+    roster->OnNextPage.AddListener(pages, &Engine::ScrollSnap::NextPage);
+    roster->OnPreviousPage.AddListener(pages, &Engine::ScrollSnap::PreviousPage);
+  }
+  if (MenuInput* pause = AddScreenInput(controls, *ui.pauseScreen, ui.resumeButton))
+    pause->OnBack.AddListener(
+        WhileAlive([](Gameplay& game) { game.SetIsGameplayPaused(false); }, gameplay));
+  if (MenuInput* quit = AddScreenInput(controls, *ui.quitScreen, ui.stayButton))
+    quit->OnBack.AddListener(closes(*ui.quitScreen));
+  if (MenuInput* screen = AddScreenInput(controls, *settings.menu, settings.backButton))
+    screen->OnBack.AddListener(closes(*settings.menu));
+  if (MenuInput* confirm = AddScreenInput(controls, *settings.confirm, settings.confirmNo))
+    confirm->OnBack.AddListener(closes(*settings.confirm));
+  AddScreenInput(controls, *ui.victoryScreen, ui.nextButton);
+  AddScreenInput(controls, *ui.defeatScreen, ui.retryButton);
+}
+
+}  // namespace
+
+std::string CoachTipKey() {
+  std::vector<std::string> tips;
+  if (const Corvane::Localization* texts = GameTexts())
+    for (const std::string& key : texts->GetKeys())
+      if (key.rfind("coach.", 0) == 0) tips.push_back(key);
+  if (tips.empty()) return {};
+  // "coach.10" after "coach.9": by number, not by letters.
+  std::sort(tips.begin(), tips.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  const auto* storage = TheGame::PersistentDataStorage::Instance();
+  const TheGame::GameDataLibrary& library = *TheGame::GameDataLibrary::Instance();
+  std::size_t played = static_cast<std::size_t>(std::max(0, storage->CurrentLevel()));
+  for (int32_t area = 0; area < static_cast<int32_t>(storage->CurrentArea()); ++area)
+    played += library[static_cast<TheGame::AreaKeys>(area)].Levels.size();
+  return tips[played % tips.size()];
+}
+
+void PlacedByScreenShape::Placement::Serialize(Engine::FieldVisitor& v) {
+  Engine::Field(v, "AnchorMin", AnchorMin);
+  Engine::Field(v, "AnchorMax", AnchorMax);
+  Engine::Field(v, "Position", Position);
+  Engine::Field(v, "Size", Size);
+}
+
+// Placed after the frame's updates, before it is drawn: the placements set after the component
+// was added count from its first frame.
+void PlacedByScreenShape::OnEnable() { _placedWide = -1; }
+
+void PlacedByScreenShape::LateUpdate() {
+  const int width = Engine::Screen::Width(), height = Engine::Screen::Height();
+  const int wide = static_cast<float>(width) >= WideFrom * static_cast<float>(height) ? 1 : 0;
+  if (wide == _placedWide) return;
+  auto* rect = Engine::RectTransform::Of(GetTransform());
+  if (rect == nullptr) return;
+  _placedWide = wide;
+  const Placement& p = wide != 0 ? Wide : Upright;
+  rect->SetAnchorMin(p.AnchorMin);
+  rect->SetAnchorMax(p.AnchorMax);
+  rect->SetAnchoredPosition(p.Position);
+  rect->SetSizeDelta(p.Size);
+}
+
+void PlacedByScreenShape::Serialize(Engine::FieldVisitor& v) {
+  Component::Serialize(v);
+  Engine::Field(v, "Wide", Wide);
+  Engine::Field(v, "Upright", Upright);
+  Engine::Field(v, "WideFrom", WideFrom);
+}
+
+void ShapeFollowsCanvasScale::LateUpdate() {
+  const float scale = GetTransform()->LossyScale().x;
+  if (scale == _scale) return;
+  _scale = scale;
+  if (auto* circle = GetComponent<Engine::CircleCollider2D>()) circle->SetRadius(circle->Radius());
+}
+
+void TapToFinishTyping::OnPointerDown(Engine::PointerEventData& /*eventData*/) {
+  if (Corvane::UI::TextTyperPlain* typer = Typer.Get()) typer->TypeAllImmediately();
+}
+
+void TapToFinishTyping::Serialize(Engine::FieldVisitor& v) { Engine::Field(v, "Typer", Typer); }
+
+namespace {
+
+/// The control's `SelectThisOnEnable`, added switched off (and without selecting anything) when
+/// it has none.
+Corvane::UI::SelectThisOnEnable* SelectorOf(Engine::Selectable& control) {
+  Engine::SceneObject* object = control.GetSceneObject();
+  if (auto* found = object->GetComponent<Corvane::UI::SelectThisOnEnable>()) return found;
+  const bool active = object->ActiveSelf();
+  object->SetActive(false);
+  auto* selector = object->AddComponent<Corvane::UI::SelectThisOnEnable>();
+  selector->SetEnabled(false);
+  object->SetActive(active);
+  return selector;
+}
+
+/// Selects the selector's control now, as its enabling does.
+void SelectNow(Corvane::UI::SelectThisOnEnable& selector) {
+  selector.SetEnabled(false);
+  selector.SetEnabled(true);
+}
+
+}  // namespace
+
+void SelectWhenShown(Menu& menu, Engine::Selectable* first) {
+  if (first == nullptr) return;
+  Corvane::UI::SelectThisOnEnable* selector = SelectorOf(*first);
+  menu.OnOpenCompleted.AddListener(WhileAlive(SelectNow, selector));
+  menu.OnBeforeClose.AddListener(WhileAlive(
+      [](Corvane::UI::SelectThisOnEnable& chosen) {
+        chosen.SetEnabled(false);
+        Engine::EventSystem* events = Engine::EventSystem::Current();
+        if (events != nullptr && events->CurrentSelectedGameObject() == chosen.GetSceneObject())
+          events->SetSelectedGameObject(nullptr);
+      },
+      selector));
+}
+
+void SelectAgainWhenClosed(Menu& over, Menu& under, Engine::Selectable* control) {
+  if (control == nullptr) return;
+  over.OnCloseCompleted.AddListener(WhileAlive(
+      [](Menu& shown, Corvane::UI::SelectThisOnEnable& selector) {
+        if (FullyShown(shown)) SelectNow(selector);
+      },
+      &under, SelectorOf(*control)));
+}
 
 LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   LevelUi ui;
-  // Keys tap during the walk and the lift; they navigate only on a screen that has appeared.
+  // Keys and controllers navigate through the menu map (see `MenuInput`), not by themselves.
   Engine::SceneObject::Create("Event System")
       ->AddComponent<Engine::EventSystem>()
       ->SendNavigationEvents = false;
@@ -615,6 +831,8 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
                                "start.prompt", 60, kText, true)),
                 "start.prompt");
   BuildStartProgress(start);
+  ui.coachTip = BuildCoachTip(start);
+  ui.startButton = BuildStartButton(start, *gameplay);
   BuildRosterScreen(ui, canvas);
   ui.rosterButton =
       MakeButton("Roster", start, {1, 0}, {-410, 70}, {240, 84}, "start.roster", kText);
@@ -636,6 +854,7 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   ui.victoryScreen = BuildResultScreen("Victory Screen", canvas, "victory.title", kGold,
                                        "victory.line", "victory.next", kGold, ui.nextButton);
   ui.victoryScreen->OpenStartDelay = 1.6f;
+  ui.liftedCount = BuildLiftedCount(*ui.victoryScreen);
   BuildCharacterUnlock(ui.victoryScreen->GetTransform(),
                        Engine::SceneObject::Create("Progress Views", canvas)->GetTransform(),
                        ui.victoryScreen->OpenStartDelay + 0.4f);
@@ -691,13 +910,7 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   ui.stayButton->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, ui.quitScreen));
   ui.quitConfirmButton->OnClick.AddListener([] { Engine::Application::Quit(); });
   // Back on the pause screen, its own button is the one keys press again.
-  ui.quitScreen->OnCloseCompleted.AddListener(WhileAlive(
-      [](Menu& pauseMenu, Engine::Button& resume) {
-        Engine::EventSystem* events = Engine::EventSystem::Current();
-        if (events != nullptr && FullyShown(pauseMenu))
-          events->SetSelectedGameObject(resume.GetSceneObject());
-      },
-      ui.pauseScreen, ui.resumeButton));
+  SelectAgainWhenClosed(*ui.quitScreen, *ui.pauseScreen, ui.resumeButton);
   gameplay->OnUnpause.AddListener(WhileAlive(
       [](Menu& menu, Menu& asking) {
         Engine::Time::SetTimeScale(1);
@@ -715,21 +928,17 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
       MakeButton("Settings", pause, {0.5f, 0.48f}, {0, -130}, {400, 104}, "settings.title", kText);
   for (Engine::Button* opener : {ui.startSettingsButton, ui.pauseSettingsButton})
     opener->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, settings.menu));
+  SelectAgainWhenClosed(*settings.menu, *ui.pauseScreen, ui.pauseSettingsButton);
   BuildFpsCounter(canvas);
   // The pause and settings screens open over a soft copy of the game; the result screens keep
   // the live view sharp, since their moment must be seen.
   AddBlurredBackdrop(*ui.pauseScreen);
   AddBlurredBackdrop(*settings.menu);
 
-  NavigateOnlyOnScreens({ui.victoryScreen, ui.defeatScreen, ui.pauseScreen, ui.quitScreen,
-                         ui.rosterScreen, settings.menu, settings.confirm});
   auto* controls = canvasObject->AddComponent<LevelControls>();
   controls->Gameplay = gameplay;
   controls->StartScreen = ui.startScreen;
-  controls->Menus = {ui.rosterScreen, ui.pauseScreen, settings.menu, settings.confirm,
-                     ui.quitScreen};
-  controls->PauseScreen = ui.pauseScreen;
-  WireLevelControls(*controls);
+  if (WireLevelControls(*controls)) WireScreenInputs(*controls, ui, settings);
   // Closed screens start switched off, as a scene load leaves them, so they catch no press.
   for (Menu* menu : canvasObject->GetComponentsInChildren<Menu>(true))
     if (menu->InitialState == Menu::MenuStates::Closed) menu->GetSceneObject()->SetActive(false);
@@ -750,21 +959,7 @@ std::optional<Engine::Vector2> PressablePoint(const Engine::Button* button) {
 
 namespace Content {
 
-void RosterControls::Update() {
-  TheGame::UI::CharactersView& view = Characters.Required("RosterControls.Characters");
-  Engine::ScrollSnap* scroll = view.CharactersScroll.Get();
-  if (scroll == nullptr) return;
-  // A stick or held key turns one page per push, not one per frame.
-  const float axis = Engine::Input::GetAxisRaw("Horizontal");
-  const bool left = Engine::Input::GetKeyDown(Engine::KeyCode::JoystickButton13) ||
-                    (axis < -0.5f && _lastAxis >= -0.5f);
-  const bool right = Engine::Input::GetKeyDown(Engine::KeyCode::JoystickButton14) ||
-                     (axis > 0.5f && _lastAxis <= 0.5f);
-  _lastAxis = axis;
-  if (left) scroll->PreviousPage();
-  if (right) scroll->NextPage();
-  ShowChoice();
-}
+void RosterControls::Update() { ShowChoice(); }
 
 void RosterControls::OnEnable() { ShowChoice(); }
 

@@ -2,21 +2,21 @@
 
 namespace Corvane::UI {
 
-std::string TextTyperRich::GetText() {
+std::string_view TextTyperRich::GetText() {
   const Engine::RichTextLabel* label = CachedText();
-  return label != nullptr ? label->GetText() : std::string();
+  return label != nullptr ? std::string_view(label->GetText()) : std::string_view();
 }
 
-void TextTyperRich::SetText(const std::string& text) {
+void TextTyperRich::SetText(std::string_view text) {
   if (Engine::RichTextLabel* label = CachedText()) label->SetText(text);
 }
 
-std::string TextTyperPlain::GetText() {
+std::string_view TextTyperPlain::GetText() {
   const Engine::Text* label = CachedText();
-  return label != nullptr ? label->GetText() : std::string();
+  return label != nullptr ? std::string_view(label->GetText()) : std::string_view();
 }
 
-void TextTyperPlain::SetText(const std::string& text) {
+void TextTyperPlain::SetText(std::string_view text) {
   if (Engine::Text* label = CachedText()) label->SetText(text);
 }
 

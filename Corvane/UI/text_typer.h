@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Corvane/internal/text.h"
@@ -51,7 +52,9 @@ class TextTyper : public Engine::Component {
   void ResetTyper() {
     _message = GetText();
     _unitEnds = internal::Utf16UnitEnds(_message);
-    SetText(std::string());
+    // Room for the whole message, so that typing it allocates nothing.
+    _typed.reserve(_message.size());
+    SetText({});
     _symbolIndex = 0;
     _typeCompleted = false;
     _startDelayTimer = 0;
@@ -89,7 +92,9 @@ class TextTyper : public Engine::Component {
     if (_symbolIndex == 0) OnTypeStart.Invoke();
     const auto index = static_cast<std::size_t>(_symbolIndex);
     const uint32_t from = index == 0 ? 0 : _unitEnds[index - 1];
-    SetText(GetText() + _message.substr(from, _unitEnds[index] - from));
+    _typed.assign(GetText());
+    _typed.append(_message, from, _unitEnds[index] - from);
+    SetText(_typed);
     ++_symbolIndex;
     _symbolTypeTimer -= SymbolPause;
     OnSymbolTyped.Invoke();
@@ -108,10 +113,10 @@ class TextTyper : public Engine::Component {
 
  protected:
   void SetCachedText(T* text) { _cachedText = text; }
-  /// The label's current text.
-  [[nodiscard]] virtual std::string GetText() = 0;
+  /// The label's current text, until the label changes.
+  [[nodiscard]] virtual std::string_view GetText() = 0;
   /// Replaces the label's text.
-  virtual void SetText(const std::string& text) = 0;
+  virtual void SetText(std::string_view text) = 0;
 
  private:
   void FinalizeTyping() {
@@ -129,20 +134,22 @@ class TextTyper : public Engine::Component {
   bool _typeCompleted = false;
   /// Where each character of the message ends in its bytes.
   std::vector<uint32_t> _unitEnds;
+  /// The label's next text, built in kept room.
+  std::string _typed;
 };
 
 /// Types into a rich text label.
 class TextTyperRich : public TextTyper<Engine::RichTextLabel> {
  protected:
-  [[nodiscard]] std::string GetText() override;
-  void SetText(const std::string& text) override;
+  [[nodiscard]] std::string_view GetText() override;
+  void SetText(std::string_view text) override;
 };
 
 /// Types into a plain UI text.
 class TextTyperPlain : public TextTyper<Engine::Text> {
  protected:
-  [[nodiscard]] std::string GetText() override;
-  void SetText(const std::string& text) override;
+  [[nodiscard]] std::string_view GetText() override;
+  void SetText(std::string_view text) override;
 };
 
 }  // namespace Corvane::UI

@@ -177,8 +177,10 @@ void Camera::RenderInto(PixelTarget& target) {
         renderer->WorldBounds(min, max) &&
         (max.x < seenMin.x || min.x > seenMax.x || max.y < seenMin.y || min.y > seenMax.y))
       continue;
-    // A mask may clip a covering shape, so with masks every row gets its background.
-    if (int begin = 0, end = 0; !masked && renderer->OpaqueRows(context, begin, end))
+    // A shape that a mask clips may not cover its rows: they keep their background.
+    if (int begin = 0, end = 0; !(masked && internal::SpriteMasksClip(renderer->SortingLayerID(),
+                                                                      renderer->SortingOrder())) &&
+                                renderer->OpaqueRows(context, begin, end))
       std::fill(coveredRows_.begin() + begin, coveredRows_.begin() + end, uint8_t{1});
     drawn.push_back({SortingLayer::GetLayerValueFromID(renderer->SortingLayerID()),
                      renderer->SortingOrder(), renderer->CreationIndex(), renderer});

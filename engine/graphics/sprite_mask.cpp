@@ -163,6 +163,12 @@ namespace internal {
 
 bool SpriteMasksEnabled() { return !Masks().enabled.empty(); }
 
+bool SpriteMasksClip(int32_t sortingLayerId, int32_t sortingOrder) {
+  for (const SpriteMask* mask : Masks().enabled)
+    if (mask->Clips(sortingLayerId, sortingOrder)) return true;
+  return false;
+}
+
 void DrawSortedRenderers(DrawContext& context, std::span<Renderer* const> sorted) {
   SpriteMasks& s = Masks();
   s.active.clear();

@@ -56,6 +56,8 @@ class SpriteMask : public Renderer {
 namespace internal {
 /// Whether any sprite mask is enabled (drawing takes the plain path when none is).
 [[nodiscard]] bool SpriteMasksEnabled();
+/// Whether an enabled mask's range holds this sorting place (a renderer there is clipped).
+[[nodiscard]] bool SpriteMasksClip(int32_t sortingLayerId, int32_t sortingOrder);
 /// Draws renderers sorted back to front, each clipped by the enabled masks whose range holds
 /// it; the cameras call it.
 void DrawSortedRenderers(DrawContext& context, std::span<Renderer* const> sorted);

@@ -13,6 +13,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/internal/ui_state.h"
+#include "engine/ui/rect_clip.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
@@ -254,6 +255,7 @@ void Canvas::DrawAll(PixelTarget& target) {
   PrepareFrame();
   const RootsWalk roots(true);
   std::vector<Graphic*>& graphics = Runtime::Get<CanvasFrame>().Graphics();
+  const bool clips = RectClip::AnyEnabled();
   for (Canvas* canvas : roots.List()) {
     graphics.clear();
     if (const SceneObject* owner = canvas->GetSceneObject()) CollectGraphics(*owner, graphics);
@@ -263,12 +265,19 @@ void Canvas::DrawAll(PixelTarget& target) {
       if (rect == nullptr || owner == nullptr) continue;
       const float alpha = CanvasGroup::GroupAlpha(*owner);
       if (alpha <= 0) continue;
+      PixelBox box;
+      const bool clipped = clips && RectClip::ClipOf(*owner, target.Height(), box);
+      if (clipped) {
+        if (box.Empty()) continue;
+        target.SetClip(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+      }
       UiPainter painter(target, *canvas, *rect, alpha);
       try {
         graphic->OnDraw(painter);
       } catch (const std::exception& e) {
         Log::Error("Drawing \"" + owner->Name() + "\" failed: " + e.what());
       }
+      if (clipped) target.ResetClip();
     }
   }
 }

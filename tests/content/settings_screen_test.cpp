@@ -7,11 +7,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Corvane/UI/menu_base2.h"
+#include "Corvane/UI/tooltip.h"
 #include "Corvane/system_dependent_object_activator.h"
 #include "TheGame/application_settings.h"
 #include "TheGame/gameplay_manager.h"
@@ -26,11 +28,16 @@
 #include "engine/core/transform.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/raster.h"
 #include "engine/graphics/screen.h"
 #include "engine/serialization/save_writer.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_clip.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 
 namespace {
@@ -297,6 +304,118 @@ TEST_F(SettingsScreen, TheWindowsSizeIsSavedWhenTheScreenCloses) {
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->width, 1600);
   EXPECT_EQ(saved->height, 900);
+}
+
+}  // namespace
+
+namespace {
+
+/// The middle of a control on the screen, in pixels.
+Engine::Vector2 Middle(Engine::SceneObject* control) {
+  return Engine::RectTransform::Of(control->GetTransform())->ScreenRect().Center();
+}
+
+TEST_F(SettingsScreen, TheMouseRestingOnAControlShowsWhatItDoesAndATouchNever) {
+  ASSERT_TRUE(OpenFromStart());
+  Corvane::UI::Tooltip* tooltip =
+      level.ui.settingsScreen->GetComponentInChildren<Corvane::UI::Tooltip>(true);
+  ASSERT_NE(tooltip, nullptr);
+  int shows = 0;
+  tooltip->OnShow.AddListener([&] { ++shows; });
+  auto* text = tooltip->TooltipText.Get();
+  const Engine::Vector2 fps = Middle(Control("Show FPS", "Toggle"));
+  runner.PointerMove(fps);
+  runner.Step(40);  // past the delay
+  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(text->GetText(), "Shows the frames per second in the corner.");
+  // Kept whole on the screen, above the pointer.
+  const Engine::LayoutRect box = Engine::RectTransform::Of(tooltip->GetTransform())->ScreenRect();
+  EXPECT_GE(box.x, 0);
+  EXPECT_LE(box.x + box.width, static_cast<float>(Engine::Screen::Width()) + 0.5f);
+  EXPECT_GT(box.y, fps.y);
+  runner.PointerMove(Middle(Control("Volume", "Slider")));
+  runner.Step(40);
+  EXPECT_EQ(shows, 2);
+  EXPECT_EQ(text->GetText(), "How loud the whole game is.");
+  runner.PointerMove({2, 2});
+  runner.Step(2);
+  EXPECT_FALSE(tooltip->GetSceneObject()->ActiveSelf());
+
+  // A finger held on a control as long: no tooltip.
+  const Engine::Vector2 music = Middle(Control("Music", "Slider"));
+  runner.Touch(0, music, Engine::TouchPhase::Began);
+  runner.Step(60);
+  runner.Touch(0, music, Engine::TouchPhase::Ended);
+  runner.Step(2);
+  EXPECT_EQ(shows, 2);
+  EXPECT_FALSE(tooltip->GetSceneObject()->ActiveSelf());
+}
+
+TEST_F(SettingsScreen, VolumesShowTheirPercentAndSwitchesTheirStateInColour) {
+  ASSERT_TRUE(OpenFromStart());
+  auto* volume = Control("Volume", "Slider")->GetComponent<Engine::Slider>();
+  Engine::Transform* row = Control("Volume", "Slider")->GetTransform()->Parent();
+  Engine::Text* percent = row->Find("Percent")->GetSceneObject()->GetComponent<Engine::Text>();
+  EXPECT_EQ(percent->GetText(), "55");
+  volume->SetValue(0.8f);
+  EXPECT_EQ(percent->GetText(), "80");
+  EXPECT_EQ(row->Find("Sign")->GetSceneObject()->GetComponent<Engine::Text>()->GetText(), "%");
+
+  auto* toggle = Control("Show FPS", "Toggle")->GetComponent<Engine::Toggle>();
+  auto* face = Control("Show FPS", "Toggle")->GetComponent<Engine::Image>();
+  const Engine::Color on = face->GetColor();
+  toggle->SetIsOn(!toggle->IsOn());
+  const Engine::Color off = face->GetColor();
+  EXPECT_NE(on, off);
+  EXPECT_GT(toggle->IsOn() ? off.g : on.g, 0.9f);  // green while on
+  toggle->SetIsOn(!toggle->IsOn());
+  EXPECT_EQ(face->GetColor(), on);
+}
+
+TEST_F(SettingsScreen, TheCreditsRollByThemselvesFromTheVersionOnEachOpening) {
+  Engine::Application::SetVersion("9.8.7");
+  ASSERT_TRUE(OpenFromStart());
+  Engine::Transform* card = level.ui.settingsScreen->GetTransform()->Find("Card");
+  auto* bar = card->Find("Credits Bar")->GetSceneObject()->GetComponent<Engine::Scrollbar>();
+  Engine::Transform* credits = card->Find("Credits");
+  EXPECT_EQ(bar->Value(), 0);
+  const auto seen = [&](const char* line) {
+    return credits->Find(line)->GetSceneObject()->GetComponent<Engine::Text>()->GetColor().a;
+  };
+  EXPECT_GT(seen("credits.1"), 0.7f);
+  EXPECT_EQ(seen("credits.4"), 0);
+  EXPECT_EQ(credits->Find("Version")->GetSceneObject()->GetComponent<Engine::Text>()->GetText(),
+            "ver. 9.8.7");
+  // Halfway between two lines, both show in part, and only inside their window.
+  runner.Step(60 * 5);
+  const Engine::LayoutRect window = Engine::RectTransform::Of(credits)->ScreenRect();
+  const int height = Engine::Screen::Height();
+  const Engine::PixelBox inside{
+      Engine::PixelEdge(window.x), Engine::PixelEdge(static_cast<float>(height) - window.Max().y),
+      Engine::PixelEdge(window.Max().x), Engine::PixelEdge(static_cast<float>(height) - window.y)};
+  int shown = 0;
+  for (int i = 0; i < credits->ChildCount(); ++i) {
+    Engine::SceneObject* line = credits->GetChild(i)->GetSceneObject();
+    if (line->GetComponent<Engine::Text>()->GetColor().a <= 0) continue;
+    ++shown;
+    Engine::PixelBox box;
+    ASSERT_TRUE(Engine::RectClip::ClipOf(*line, height, box)) << line->Name();
+    EXPECT_EQ(std::tie(box.x0, box.y0, box.x1, box.y1),
+              std::tie(inside.x0, inside.y0, inside.x1, inside.y1));
+  }
+  EXPECT_EQ(shown, 2);
+  runner.Step(60 * 7);  // the rest of the delay and four lines of two and a half seconds
+  EXPECT_EQ(bar->Value(), 1);
+  EXPECT_EQ(seen("credits.1"), 0);
+  EXPECT_GT(seen("credits.4"), 0.7f);
+  Click(level.ui.settingsScreen->GetTransform()
+            ->Find("Card")
+            ->Find("Back")
+            ->GetSceneObject()
+            ->GetComponent<Engine::Button>());
+  ASSERT_TRUE(StepUntil([&] { return !level.ui.settingsScreen->IsActiveAndEnabled(); }));
+  ASSERT_TRUE(OpenFromStart());
+  EXPECT_EQ(bar->Value(), 0);  // each opening starts from the top
 }
 
 }  // namespace

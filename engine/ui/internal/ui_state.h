@@ -27,6 +27,8 @@ struct UiState final : Subsystem {
   std::vector<Ref<Selectable>> selectables;
   /// The input field that receives typed text.
   Ref<InputField> focusedField;
+  /// Enabled clipping rectangles; while there are none, drawing looks for none.
+  int enabledClips = 0;
 };
 
 inline UiState& Ui() { return Runtime::Get<UiState>(); }

@@ -62,6 +62,26 @@ TEST_F(SpriteMask, RenderersInTwoMasksRangesShowWhereEitherLetsThrough) {
   EXPECT_EQ(BoxOf(Render(), kRed), (PixelBox{30, 35, 110, 55, 800}));
 }
 
+// A full-width opaque band lets the camera skip painting the background under it, unless a
+// mask clips the band: the rows it leaves uncovered must still get their background, even over
+// pixels of an earlier frame.
+TEST_F(SpriteMask, ABandThatAMaskClipsLeavesTheBackgroundUnderIt) {
+  constexpr Engine::Color kBlue{0, 0, 1};
+  camera->SetBackgroundColor(kBlue);
+  Engine::SpriteRenderer* stale = MakeSprite("Earlier", kGreen, {0, 0}, {20, 9});
+  Render();
+  stale->SetEnabled(false);
+  MakeSprite("Band", kRed, {0, 0}, {20, 2})->SetSortingOrder(1);   // rows 35..55, inside
+  MakeSprite("Cover", kRed, {0, 3}, {20, 1})->SetSortingOrder(6);  // rows 10..20, outside
+  MakeMask(0);
+  const Engine::PixelTarget& frame = Render();
+  EXPECT_EQ(BoxOf(frame, kGreen).count, 0) << "an earlier frame shows through";
+  // The band shows only in the mask's solid half; the cover band is drawn whole.
+  EXPECT_EQ(BoxOf(frame, kRed).count, 400 + 160 * 10);
+  EXPECT_EQ(test::PixelAt(frame, 10, 45), test::Packed(kBlue));
+  EXPECT_EQ(test::PixelAt(frame, 150, 45), test::Packed(kBlue));
+}
+
 TEST_F(SpriteMask, TheRangeFollowsTheSortingLayersOrder) {
   const int32_t back = Engine::SortingLayer::Define("Back");
   const int32_t front = Engine::SortingLayer::Define("Front");
