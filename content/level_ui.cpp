@@ -295,24 +295,6 @@ void ShowOnlyWhenOpening(Menu& menu) {
       group));
 }
 
-/// Keys and controllers press the selected button: a screen selects its own once it has fully
-/// appeared, and lets it go when it closes.
-void SelectWhenShown(Menu& menu, Engine::Button* button) {
-  menu.OnOpenCompleted.AddListener(WhileAlive(
-      [](Engine::Button& chosen) {
-        if (Engine::EventSystem* events = Engine::EventSystem::Current())
-          events->SetSelectedGameObject(chosen.GetSceneObject());
-      },
-      button));
-  menu.OnBeforeClose.AddListener(WhileAlive(
-      [](Engine::Button& chosen) {
-        Engine::EventSystem* events = Engine::EventSystem::Current();
-        if (events != nullptr && events->CurrentSelectedGameObject() == chosen.GetSceneObject())
-          events->SetSelectedGameObject(nullptr);
-      },
-      button));
-}
-
 Menu* BuildResultScreen(const std::string& name, Engine::Transform* canvas,
                         const std::string& title, Color titleColor, const std::string& line,
                         const std::string& caption, Color buttonColor, Engine::Button*& button) {
@@ -334,25 +316,6 @@ Menu* BuildResultScreen(const std::string& name, Engine::Transform* canvas,
   SelectWhenShown(*menu, button);
   return menu;
 }
-/// Keys navigate the buttons only while a screen that has fully appeared shows them; during the
-/// walk and the lift space and enter only tap.
-void NavigateOnlyOnScreens(std::vector<Menu*> screens) {
-  std::vector<Engine::Ref<Menu>> refs(screens.begin(), screens.end());
-  const auto update = [refs] {
-    Engine::EventSystem* events = Engine::EventSystem::Current();
-    if (events == nullptr) return;
-    bool shown = false;
-    for (const Engine::Ref<Menu>& menu : refs)
-      if (const Menu* m = menu.Get(); m != nullptr && FullyShown(*m)) shown = true;
-    events->SendNavigationEvents = shown;
-  };
-  for (Menu* screen : screens) {
-    screen->OnOpenCompleted.AddListener(update);
-    screen->OnBeforeClose.AddListener(update);
-    screen->OnCloseCompleted.AddListener(update);
-  }
-}
-
 /// A view component set up on an inactive object, so its first refresh sees its fields.
 template <class View, class Setup>
 View* AddView(Engine::SceneObject* object, Setup setup) {
@@ -679,6 +642,52 @@ Corvane::UI::AnimatedIntCountDrawer* BuildLiftedCount(Menu& victory) {
 
 }  // namespace
 
+namespace {
+
+/// Each screen's group and what Back and the pages do on it: the start screen takes a press
+/// that chooses nothing as the start of the walk; the result screens are left by their button.
+void WireScreenInputs(LevelControls& controls, const LevelUi& ui, const SettingsScreen& settings) {
+  using Gameplay = TheGame::GameplayManager;
+  Gameplay* gameplay = controls.Gameplay.Get();
+  const auto closes = [](Menu& menu) { return WhileAlive([](Menu& m) { m.Close(); }, &menu); };
+  if (MenuInput* start = AddScreenInput(controls, *ui.startScreen, ui.rosterButton)) {
+    start->OnSubmitWithoutSelection.AddListener(&controls, &LevelControls::StartWalk);
+    // Back lets go of a chosen control first; with none chosen it pauses, as in the game.
+    start->OnBack.AddListener(WhileAlive(
+        [](Gameplay& game) {
+          Engine::EventSystem* events = Engine::EventSystem::Current();
+          const Engine::SceneObject* chosen =
+              events != nullptr ? events->CurrentSelectedGameObject() : nullptr;
+          if (chosen != nullptr && chosen->ActiveInHierarchy())
+            events->SetSelectedGameObject(nullptr);
+          else
+            game.SetIsGameplayPaused(true);
+        },
+        gameplay));
+    controls.StartInput = start;
+  }
+  if (MenuInput* roster = AddScreenInput(controls, *ui.rosterScreen, ui.chooseButton)) {
+    roster->OnBack.AddListener(closes(*ui.rosterScreen));
+    roster->DirectionsTurnPages = true;
+    Engine::ScrollSnap* pages = ui.characters->CharactersScroll.Get();
+    roster->OnNextPage.AddListener(pages, &Engine::ScrollSnap::NextPage);
+    roster->OnPreviousPage.AddListener(pages, &Engine::ScrollSnap::PreviousPage);
+  }
+  if (MenuInput* pause = AddScreenInput(controls, *ui.pauseScreen, ui.resumeButton))
+    pause->OnBack.AddListener(
+        WhileAlive([](Gameplay& game) { game.SetIsGameplayPaused(false); }, gameplay));
+  if (MenuInput* quit = AddScreenInput(controls, *ui.quitScreen, ui.stayButton))
+    quit->OnBack.AddListener(closes(*ui.quitScreen));
+  if (MenuInput* screen = AddScreenInput(controls, *settings.menu, settings.backButton))
+    screen->OnBack.AddListener(closes(*settings.menu));
+  if (MenuInput* confirm = AddScreenInput(controls, *settings.confirm, settings.confirmNo))
+    confirm->OnBack.AddListener(closes(*settings.confirm));
+  AddScreenInput(controls, *ui.victoryScreen, ui.nextButton);
+  AddScreenInput(controls, *ui.defeatScreen, ui.retryButton);
+}
+
+}  // namespace
+
 std::string CoachTipKey() {
   std::vector<std::string> tips;
   if (const Corvane::Localization* texts = GameTexts())
@@ -742,9 +751,55 @@ void TapToFinishTyping::OnPointerDown(Engine::PointerEventData& /*eventData*/) {
 
 void TapToFinishTyping::Serialize(Engine::FieldVisitor& v) { Engine::Field(v, "Typer", Typer); }
 
+namespace {
+
+/// The control's `SelectThisOnEnable`, added switched off (and without selecting anything) when
+/// it has none.
+Corvane::UI::SelectThisOnEnable* SelectorOf(Engine::Selectable& control) {
+  Engine::SceneObject* object = control.GetSceneObject();
+  if (auto* found = object->GetComponent<Corvane::UI::SelectThisOnEnable>()) return found;
+  const bool active = object->ActiveSelf();
+  object->SetActive(false);
+  auto* selector = object->AddComponent<Corvane::UI::SelectThisOnEnable>();
+  selector->SetEnabled(false);
+  object->SetActive(active);
+  return selector;
+}
+
+/// Selects the selector's control now, as its enabling does.
+void SelectNow(Corvane::UI::SelectThisOnEnable& selector) {
+  selector.SetEnabled(false);
+  selector.SetEnabled(true);
+}
+
+}  // namespace
+
+void SelectWhenShown(Menu& menu, Engine::Selectable* first) {
+  if (first == nullptr) return;
+  Corvane::UI::SelectThisOnEnable* selector = SelectorOf(*first);
+  menu.OnOpenCompleted.AddListener(WhileAlive(SelectNow, selector));
+  menu.OnBeforeClose.AddListener(WhileAlive(
+      [](Corvane::UI::SelectThisOnEnable& chosen) {
+        chosen.SetEnabled(false);
+        Engine::EventSystem* events = Engine::EventSystem::Current();
+        if (events != nullptr && events->CurrentSelectedGameObject() == chosen.GetSceneObject())
+          events->SetSelectedGameObject(nullptr);
+      },
+      selector));
+}
+
+void SelectAgainWhenClosed(Menu& over, Menu& under, Engine::Selectable* control) {
+  if (control == nullptr) return;
+  over.OnCloseCompleted.AddListener(WhileAlive(
+      [](Menu& shown, Corvane::UI::SelectThisOnEnable& selector) {
+        if (FullyShown(shown)) SelectNow(selector);
+      },
+      &under, SelectorOf(*control)));
+}
+
 LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   LevelUi ui;
-  // Keys tap during the walk and the lift; they navigate only on a screen that has appeared.
+  // Keys and controllers navigate through the menu map (see `MenuInput`), not by themselves.
   Engine::SceneObject::Create("Event System")
       ->AddComponent<Engine::EventSystem>()
       ->SendNavigationEvents = false;
@@ -855,13 +910,7 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
   ui.stayButton->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, ui.quitScreen));
   ui.quitConfirmButton->OnClick.AddListener([] { Engine::Application::Quit(); });
   // Back on the pause screen, its own button is the one keys press again.
-  ui.quitScreen->OnCloseCompleted.AddListener(WhileAlive(
-      [](Menu& pauseMenu, Engine::Button& resume) {
-        Engine::EventSystem* events = Engine::EventSystem::Current();
-        if (events != nullptr && FullyShown(pauseMenu))
-          events->SetSelectedGameObject(resume.GetSceneObject());
-      },
-      ui.pauseScreen, ui.resumeButton));
+  SelectAgainWhenClosed(*ui.quitScreen, *ui.pauseScreen, ui.resumeButton);
   gameplay->OnUnpause.AddListener(WhileAlive(
       [](Menu& menu, Menu& asking) {
         Engine::Time::SetTimeScale(1);
@@ -879,21 +928,17 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
       MakeButton("Settings", pause, {0.5f, 0.48f}, {0, -130}, {400, 104}, "settings.title", kText);
   for (Engine::Button* opener : {ui.startSettingsButton, ui.pauseSettingsButton})
     opener->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Open(); }, settings.menu));
+  SelectAgainWhenClosed(*settings.menu, *ui.pauseScreen, ui.pauseSettingsButton);
   BuildFpsCounter(canvas);
   // The pause and settings screens open over a soft copy of the game; the result screens keep
   // the live view sharp, since their moment must be seen.
   AddBlurredBackdrop(*ui.pauseScreen);
   AddBlurredBackdrop(*settings.menu);
 
-  NavigateOnlyOnScreens({ui.victoryScreen, ui.defeatScreen, ui.pauseScreen, ui.quitScreen,
-                         ui.rosterScreen, settings.menu, settings.confirm});
   auto* controls = canvasObject->AddComponent<LevelControls>();
   controls->Gameplay = gameplay;
   controls->StartScreen = ui.startScreen;
-  controls->Menus = {ui.rosterScreen, ui.pauseScreen, settings.menu, settings.confirm,
-                     ui.quitScreen};
-  controls->PauseScreen = ui.pauseScreen;
-  WireLevelControls(*controls);
+  if (WireLevelControls(*controls)) WireScreenInputs(*controls, ui, settings);
   // Closed screens start switched off, as a scene load leaves them, so they catch no press.
   for (Menu* menu : canvasObject->GetComponentsInChildren<Menu>(true))
     if (menu->InitialState == Menu::MenuStates::Closed) menu->GetSceneObject()->SetActive(false);
@@ -914,21 +959,7 @@ std::optional<Engine::Vector2> PressablePoint(const Engine::Button* button) {
 
 namespace Content {
 
-void RosterControls::Update() {
-  TheGame::UI::CharactersView& view = Characters.Required("RosterControls.Characters");
-  Engine::ScrollSnap* scroll = view.CharactersScroll.Get();
-  if (scroll == nullptr) return;
-  // A stick or held key turns one page per push, not one per frame.
-  const float axis = Engine::Input::GetAxisRaw("Horizontal");
-  const bool left = Engine::Input::GetKeyDown(Engine::KeyCode::JoystickButton13) ||
-                    (axis < -0.5f && _lastAxis >= -0.5f);
-  const bool right = Engine::Input::GetKeyDown(Engine::KeyCode::JoystickButton14) ||
-                     (axis > 0.5f && _lastAxis <= 0.5f);
-  _lastAxis = axis;
-  if (left) scroll->PreviousPage();
-  if (right) scroll->NextPage();
-  ShowChoice();
-}
+void RosterControls::Update() { ShowChoice(); }
 
 void RosterControls::OnEnable() { ShowChoice(); }
 

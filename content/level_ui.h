@@ -63,9 +63,8 @@ struct LevelUi {
   Corvane::UI::AnimatedIntCountDrawer* liftedCount = nullptr;
 };
 
-/// Turns the roster's pages with the arrow keys (and A, D), a controller's stick or d-pad, and
-/// keeps its choose control in step with the page: pressable on an unlocked character that is
-/// not worn yet, captioned "locked", "choose" or "chosen".
+/// Keeps the roster's choose control in step with the page: pressable on an unlocked character that
+/// is not worn yet, captioned "locked", "choose" or "chosen".
 class RosterControls : public Engine::Component {
  public:
   Engine::Ref<TheGame::UI::CharactersView> Characters;
@@ -78,8 +77,6 @@ class RosterControls : public Engine::Component {
  private:
   /// The choose control's state and caption for the page in view.
   void ShowChoice();
-
-  float _lastAxis = 0;
 };
 
 /// Places its UI element one way on a wide screen and another on an upright one, and again

@@ -291,15 +291,6 @@ Engine::Scrollbar* BuildCredits(Engine::RectTransform* card) {
   return bar;
 }
 
-void SelectOnOpen(Menu* menu, Engine::Selectable* first) {
-  menu->OnOpenCompleted.AddListener(WhileAlive(
-      [](Engine::Selectable& chosen) {
-        if (Engine::EventSystem* events = Engine::EventSystem::Current())
-          events->SetSelectedGameObject(chosen.GetSceneObject());
-      },
-      first));
-}
-
 }  // namespace
 
 void SettingsSaver::Awake() {
@@ -410,7 +401,7 @@ SettingsScreen BuildSettingsScreen(Engine::Transform* canvas) {
   screen.menu->GetSceneObject()->AddComponent<SettingsSaver>();
   screen.backButton->OnClick.AddListener(WhileAlive([](Menu& menu) { menu.Close(); }, screen.menu));
   auto* first = card->GetTransform()->Find("Volume")->Find("Slider");
-  SelectOnOpen(screen.menu, first->GetSceneObject()->GetComponent<Engine::Selectable>());
+  SelectWhenShown(*screen.menu, first->GetSceneObject()->GetComponent<Engine::Selectable>());
 
   // The reset asks first; yes wipes the progress, saves it and starts the level afresh.
   screen.confirm = MakeMenu("Reset Confirm", root, Menu::MenuStates::Closed, true);
@@ -438,13 +429,8 @@ SettingsScreen BuildSettingsScreen(Engine::Transform* canvas) {
       WhileAlive([](Menu& menu) { menu.Close(); }, screen.confirm));
   screen.resetButton->OnClick.AddListener(
       WhileAlive([](Menu& menu) { menu.Open(); }, screen.confirm));
-  SelectOnOpen(screen.confirm, screen.confirmNo);
-  screen.confirm->OnCloseCompleted.AddListener(WhileAlive(
-      [](Engine::Button& reset) {
-        if (Engine::EventSystem* events = Engine::EventSystem::Current())
-          events->SetSelectedGameObject(reset.GetSceneObject());
-      },
-      screen.resetButton));
+  SelectWhenShown(*screen.confirm, screen.confirmNo);
+  SelectAgainWhenClosed(*screen.confirm, *screen.menu, screen.resetButton);
   return screen;
 }
 

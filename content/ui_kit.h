@@ -32,6 +32,13 @@ Engine::Text* Label(Engine::RectTransform* rect, const std::string& key, float s
 Engine::Button* MakeButton(const std::string& name, Engine::Transform* parent,
                            Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size,
                            const std::string& caption, Engine::Color color);
+/// Keys and controllers press the selected control: once `menu` has fully appeared, `first`
+/// becomes the selected one (through its `SelectThisOnEnable`, switched on then), and it is let
+/// go when the menu closes.
+void SelectWhenShown(Corvane::UI::MenuBase2& menu, Engine::Selectable* first);
+/// When `over` has closed and `under` still shows, `control` of `under` is selected again.
+void SelectAgainWhenClosed(Corvane::UI::MenuBase2& over, Corvane::UI::MenuBase2& under,
+                           Engine::Selectable* control);
 /// A screen-wide menu with a canvas group, its own animator (popping or fading) and
 /// `MenuBase2`.
 Corvane::UI::MenuBase2* MakeMenu(const std::string& name, Engine::Transform* canvas,

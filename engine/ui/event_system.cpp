@@ -321,41 +321,35 @@ void EventSystem::ProcessNavigation() {
     heldDirection_ = MoveDirection::None;
     return;
   }
-  if (Input::GetKeyDown(KeyCode::Tab)) {
-    Tab(Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift));
-  }
+  if (Input::GetKeyDown(KeyCode::Tab))
+    SelectNext(Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift));
   const bool submit =
       Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
       Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyOf(GamepadButton::South));
-  if (submit) {
-    if (SceneObject* target = SelectionForNavigation()) {
-      BaseEventData data;
-      ExecuteEvents::Execute<ISubmitHandler>(target, [&](ISubmitHandler& h) { h.OnSubmit(data); });
-    }
-  }
-  if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyOf(GamepadButton::East))) {
-    BaseEventData data;
-    ExecuteEvents::Execute<ICancelHandler>(selected_.Get(),
-                                           [&](ICancelHandler& h) { h.OnCancel(data); });
-  }
+  if (submit) SubmitSelected();
+  if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyOf(GamepadButton::East)))
+    CancelSelected();
 
   // Sticks report down positive.
   const Vector2 move{
       Key(KeyCode::RightArrow) - Key(KeyCode::LeftArrow) + Key(kPadRight) - Key(kPadLeft) +
           Stick(0),
       Key(KeyCode::UpArrow) - Key(KeyCode::DownArrow) + Key(kPadUp) - Key(kPadDown) - Stick(1)};
+  // A key that goes down again moves at once, however soon after the last move.
+  for (KeyCode key : {KeyCode::RightArrow, KeyCode::LeftArrow, KeyCode::UpArrow, KeyCode::DownArrow,
+                      kPadUp, kPadDown, kPadLeft, kPadRight})
+    if (Input::GetKeyDown(key)) heldDirection_ = MoveDirection::None;
+  Steer(move);
+}
+
+void EventSystem::Steer(Vector2 move) {
   const MoveDirection direction = DirectionOf(move);
   const float now = Time::Unscaled();
   if (direction == MoveDirection::None) {
     heldDirection_ = MoveDirection::None;
     return;
   }
-  // A key that goes down again moves at once, however soon after the last move.
-  bool fresh = false;
-  for (KeyCode key : {KeyCode::RightArrow, KeyCode::LeftArrow, KeyCode::UpArrow, KeyCode::DownArrow,
-                      kPadUp, kPadDown, kPadLeft, kPadRight})
-    fresh = fresh || Input::GetKeyDown(key);
-  if (direction != heldDirection_ || fresh) {
+  if (direction != heldDirection_) {
     heldDirection_ = direction;
     nextMoveTime_ = now + RepeatDelay;
   } else if (now >= nextMoveTime_) {
@@ -364,6 +358,20 @@ void EventSystem::ProcessNavigation() {
     return;
   }
   Navigate(direction, move);
+}
+
+bool EventSystem::SubmitSelected() {
+  SceneObject* target = SelectionForNavigation();
+  if (target == nullptr) return false;
+  BaseEventData data;
+  ExecuteEvents::Execute<ISubmitHandler>(target, [&](ISubmitHandler& h) { h.OnSubmit(data); });
+  return true;
+}
+
+bool EventSystem::CancelSelected() {
+  BaseEventData data;
+  return ExecuteEvents::Execute<ICancelHandler>(selected_.Get(),
+                                                [&](ICancelHandler& h) { h.OnCancel(data); });
 }
 
 void EventSystem::Navigate(MoveDirection direction, Vector2 vector) {
@@ -375,7 +383,7 @@ void EventSystem::Navigate(MoveDirection direction, Vector2 vector) {
   ExecuteEvents::Execute<IMoveHandler>(target, [&](IMoveHandler& h) { h.OnMove(data); });
 }
 
-void EventSystem::Tab(bool backwards) {
+void EventSystem::SelectNext(bool backwards) {
   const std::vector<Selectable*> order = NavigableInReadingOrder();
   if (order.empty()) return;
   SceneObject* selected = selected_.Get();

@@ -5,9 +5,10 @@
 /// Every frame the current system follows the mouse and each touch: the topmost graphic under
 /// the pointer (canvases in drawing order, graphics last-drawn first) gets enter and exit,
 /// down, up, click and drag events, handed to the nearest handler on its object or above.
-/// Arrows, the controller's stick and d-pad move the selection between selectables; Tab and
-/// Shift+Tab step through them in reading order; Return, Space and the controller's first
-/// button submit; Escape and its second button cancel.
+/// With `SendNavigationEvents`, arrows, the controller's stick and d-pad move the selection
+/// between selectables; Tab and Shift+Tab step through them in reading order; Return, Space and
+/// the controller's first button submit; Escape and its second button cancel. A game that reads
+/// its own controls turns that off and calls `Steer`, `SubmitSelected` and `CancelSelected`.
 
 #include <cstdint>
 #include <map>
@@ -48,11 +49,24 @@ class EventSystem : public Component {
   void SetFirstSelectedGameObject(SceneObject* object) { firstSelected_ = object; }
   /// Pixels a held pointer must move before a drag begins.
   int32_t PixelDragThreshold = 10;
-  /// Whether keys and controllers navigate and submit.
+  /// Whether the system reads keys and controllers itself to navigate, submit and cancel.
   bool SendNavigationEvents = true;
   /// Seconds a held direction waits before it repeats, and repeats per second after that.
   float RepeatDelay = 0.5f;
   float InputActionsPerSecond = 10;
+
+  /// Moves the selection the way a held direction does (y up; zero lets go): at once, again
+  /// after `RepeatDelay`, then `InputActionsPerSecond` times a second. Call it every frame.
+  /// When nothing is selected, the first push only selects where navigation starts.
+  void Steer(Vector2 move);
+  /// Sends submit to the selected object (when nothing is selected, selects where navigation
+  /// starts instead); whether an object was there to take it.
+  bool SubmitSelected();
+  /// Sends cancel to the selected object; whether one of its handlers took it.
+  bool CancelSelected();
+  /// Selects the next selectable in reading order (top to bottom, left to right), or the one
+  /// before; wraps around.
+  void SelectNext(bool backwards);
 
   /// Every raycast-target graphic under `screenPosition`, the topmost first.
   [[nodiscard]] std::vector<RaycastResult> RaycastAll(Vector2 screenPosition) const;
@@ -79,7 +93,6 @@ class EventSystem : public Component {
   void Drag(PointerEventData& pointer);
   void ProcessNavigation();
   void Navigate(MoveDirection direction, Vector2 vector);
-  void Tab(bool backwards);
   /// The selection, after making sure something is selected when navigation starts.
   SceneObject* SelectionForNavigation();
 

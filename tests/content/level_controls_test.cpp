@@ -8,8 +8,10 @@
 
 #include "Corvane/Inputs/action_map_handler_base.h"
 #include "Corvane/Inputs/asset_action_map_handler.h"
+#include "Corvane/Inputs/input_handlers_group.h"
 #include "Corvane/UI/menu_base2.h"
 #include "Corvane/application_settings_base.h"
+#include "TheGame/UI/characters_view.h"
 #include "TheGame/gameplay_manager.h"
 #include "TheGame/on_game_loading.h"
 #include "TheGame/persistent_data_storage.h"
@@ -22,11 +24,15 @@
 #include "engine/core/application.h"
 #include "engine/core/transform.h"
 #include "engine/input/input_events.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_snap.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 
 namespace {
 
+using Content::LevelUi;
 using Corvane::InputType;
 using Engine::KeyCode;
 using Status = TheGame::GameplayManager::GameplayStatus;
@@ -42,12 +48,23 @@ struct Device {
   /// Presses `button` the device's way: a touch on it, or a submit of the selected control.
   std::function<void(Engine::HeadlessRunner&, const Engine::Button*)> press;
   const char* prompt;
+  /// Moves the selection one step (right, left, up, down as x, y); none for touch.
+  std::function<void(Engine::HeadlessRunner&, Engine::Vector2)> navigate;
 };
+
+void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
 
 void PressKey(Engine::HeadlessRunner& runner, KeyCode key) {
   runner.Press(key);
   runner.Step();
   runner.Release(key);
+  runner.Step();
+}
+
+void PadButton(Engine::HeadlessRunner& runner, Engine::GamepadButton button) {
+  Engine::InputEvents::ControllerButton(9, static_cast<int>(button), true);
+  runner.Step();
+  Engine::InputEvents::ControllerButton(9, static_cast<int>(button), false);
   runner.Step();
 }
 
@@ -61,7 +78,13 @@ void TouchAt(Engine::HeadlessRunner& runner, Engine::Vector2 at) {
 const Device kDevices[] = {
     {"Keyboard", InputType::MouseAndKeyboard, [](auto&) {},
      [](auto& r) { PressKey(r, KeyCode::Space); }, [](auto& r) { PressKey(r, KeyCode::Escape); },
-     [](auto& r, const Engine::Button*) { PressKey(r, KeyCode::Return); }, "Press Space to lift"},
+     [](auto& r, const Engine::Button*) { PressKey(r, KeyCode::Return); }, "Press Space to lift",
+     [](auto& r, Engine::Vector2 d) {
+       PressKey(r, d.x > 0   ? KeyCode::RightArrow
+                   : d.x < 0 ? KeyCode::LeftArrow
+                   : d.y > 0 ? KeyCode::UpArrow
+                             : KeyCode::DownArrow);
+     }},
     {"Controller", InputType::Controller,
      [](auto&) { Engine::InputEvents::ControllerConnected(9, "Test Pad"); },
      [](auto& r) {
@@ -82,7 +105,14 @@ const Device kDevices[] = {
        Engine::InputEvents::ControllerButton(9, 0, false);
        r.Step();
      },
-     "Press A to lift"},
+     "Press A to lift",
+     [](auto& r, Engine::Vector2 d) {
+       using B = Engine::GamepadButton;
+       PadButton(r, d.x > 0   ? B::DPadRight
+                    : d.x < 0 ? B::DPadLeft
+                    : d.y > 0 ? B::DPadUp
+                              : B::DPadDown);
+     }},
     {"Touch", InputType::Touchscreen, [](auto&) {},
      [](auto& r) {
        TouchAt(r, {40, 40});
@@ -93,7 +123,7 @@ const Device kDevices[] = {
        ASSERT_TRUE(at) << "the control can be touched";
        TouchAt(r, *at);
      },
-     "Tap to lift"},
+     "Tap to lift", nullptr},
 };
 
 class LevelControls : public ::testing::TestWithParam<Device> {
@@ -164,6 +194,39 @@ class LevelControls : public ::testing::TestWithParam<Device> {
     runner.Step(30);  // the pause screen fades away
   }
 
+  /// Presses `button` the device's way: keys and controllers first walk the selection to it,
+  /// one step at a time towards `towards`.
+  void Press(const Device& device, const Engine::Button* button, Engine::Vector2 towards) {
+    Engine::EventSystem* events = Engine::EventSystem::Current();
+    for (int i = 0; device.navigate && i < 8; ++i) {
+      if (events->CurrentSelectedGameObject() == button->GetSceneObject()) break;
+      device.navigate(runner, towards);
+    }
+    if (device.navigate) {
+      ASSERT_EQ(events->CurrentSelectedGameObject(), button->GetSceneObject())
+          << button->GetSceneObject()->Name() << " is reached by navigating";
+    }
+    device.press(runner, button);
+  }
+  /// Leaves the open screen with the device's back control, or by tapping its way back.
+  void Leave(const Device& device, const Engine::Button* back) {
+    if (device.back)
+      device.back(runner);
+    else
+      device.press(runner, back);
+  }
+  /// Until the screen has appeared and takes presses.
+  bool Shown(const Corvane::UI::MenuBase2* menu) {
+    const Content::MenuInput* input = Content::ScreenInput(*menu);
+    return input != nullptr && StepUntil([&] { return input->Shown(); });
+  }
+  bool Gone(const Corvane::UI::MenuBase2* menu) {
+    return StepUntil([&] {
+      return menu->CurrentState() == Corvane::UI::MenuBase2::MenuStates::Closed &&
+             !menu->GetSceneObject()->ActiveSelf();
+    });
+  }
+
   Engine::HeadlessRunner runner;
   Content::LevelSceneObjects level;
   int builds = 0;
@@ -192,6 +255,84 @@ TEST_P(LevelControls, ALevelIsWonPausedAndLeftWithOneDeviceAlone) {
   runner.Step(30);
   device.lift(runner);
   EXPECT_EQ(level.gameplay->GameStatus(), Status::Walking);
+  EXPECT_TRUE(runner.Log().Errors().empty()) << runner.Log().Errors().front();
+}
+
+TEST_P(LevelControls, EveryScreenIsReachedAndLeftWithOneDeviceAlone) {
+  const Device& device = GetParam();
+  using Menu = Corvane::UI::MenuBase2;
+  const LevelUi& ui = level.ui;
+  const Engine::Vector2 right{1, 0}, down{0, -1};
+  device.connect(runner);
+  runner.Step();
+
+  // The start screen's two buttons: the roster, with a page turned, and the settings.
+  Press(device, ui.rosterButton, right);
+  ASSERT_TRUE(Shown(ui.rosterScreen)) << "the roster opens";
+  const int32_t page = ui.characters->CharactersScroll->CurrentPage();
+  if (device.navigate)
+    device.navigate(runner, right);
+  else
+    device.press(runner, ui.nextPageButton);
+  runner.Step(30);
+  EXPECT_EQ(ui.characters->CharactersScroll->CurrentPage(), page + 1) << "a page is turned";
+  Leave(device, ui.rosterBackButton);
+  ASSERT_TRUE(Gone(ui.rosterScreen));
+  Press(device, ui.startSettingsButton, right);
+  ASSERT_TRUE(Shown(ui.settingsScreen)) << "the settings open from the start screen";
+  if (device.navigate) {
+    const Engine::SceneObject* row = Engine::EventSystem::Current()->CurrentSelectedGameObject();
+    device.navigate(runner, down);
+    EXPECT_NE(Engine::EventSystem::Current()->CurrentSelectedGameObject(), row)
+        << "the rows are walked";
+  }
+  Leave(device, ui.settingsScreen->GetTransform()
+                    ->Find("Card")
+                    ->Find("Back")
+                    ->GetSceneObject()
+                    ->GetComponent<Engine::Button>());
+  ASSERT_TRUE(Gone(ui.settingsScreen));
+  EXPECT_EQ(level.gameplay->GameStatus(), Status::WaitingForStart) << "no screen started the lift";
+
+  // The pause screen over the game, the settings over the pause screen, and back to the game.
+  if (device.back)
+    device.back(runner);
+  else
+    device.press(runner, ui.pauseButton);
+  ASSERT_TRUE(Shown(ui.pauseScreen));
+  Press(device, ui.pauseSettingsButton, down);
+  ASSERT_TRUE(Shown(ui.settingsScreen)) << "the settings open from the pause screen";
+  Leave(device, ui.settingsScreen->GetTransform()
+                    ->Find("Card")
+                    ->Find("Back")
+                    ->GetSceneObject()
+                    ->GetComponent<Engine::Button>());
+  ASSERT_TRUE(Gone(ui.settingsScreen));
+  EXPECT_EQ(Menu::OpenedMenus().back(), ui.pauseScreen) << "the pause screen takes the keys again";
+  ASSERT_TRUE(Shown(ui.pauseScreen));
+  Leave(device, ui.resumeButton);
+  ASSERT_TRUE(Gone(ui.pauseScreen));
+  EXPECT_FALSE(level.gameplay->IsGameplayPaused());
+
+  // A won level's victory screen, left by Next; a lost one's defeat screen, left by Retry.
+  WinTheLift(device);
+  ASSERT_EQ(level.gameplay->GameStatus(), Status::Victory);
+  ASSERT_TRUE(Shown(ui.victoryScreen));
+  runner.Step(30);
+  Press(device, ui.nextButton, down);
+  runner.Step();
+  ASSERT_EQ(builds, 2) << "Next loads the next level";
+  runner.Step(30);
+  device.lift(runner);
+  ASSERT_EQ(level.gameplay->GameStatus(), Status::Walking);
+  // Left alone, the timing bar runs out.
+  ASSERT_TRUE(StepUntil([&] { return level.gameplay->GameStatus() == Status::Defeat; }, 3600));
+  ASSERT_TRUE(Shown(level.ui.defeatScreen));
+  runner.Step(30);
+  Press(device, level.ui.retryButton, down);
+  runner.Step();
+  EXPECT_EQ(builds, 3) << "Retry loads the level again";
+  EXPECT_EQ(Corvane::ApplicationSettingsBase::Instance()->CurrentInputType(), device.type);
   EXPECT_TRUE(runner.Log().Errors().empty()) << runner.Log().Errors().front();
 }
 

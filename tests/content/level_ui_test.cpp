@@ -28,6 +28,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/screen.h"
 #include "engine/graphics/sprite.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text_label.h"
@@ -394,6 +395,115 @@ TEST_F(LevelUi, TheVictoryScreenCountsTheLiftedKilogramsUp) {
   EXPECT_EQ(seen.back(), kilograms);
   for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
   EXPECT_FALSE(level.ui.liftedCount->Enabled());
+}
+
+/// The selected object of the event system.
+Engine::SceneObject* Selected() {
+  Engine::EventSystem* events = Engine::EventSystem::Current();
+  return events != nullptr ? events->CurrentSelectedGameObject() : nullptr;
+}
+
+TEST_F(LevelUi, EveryScreenSelectsItsFirstControlOnceShownAndLetsItGoOnClosing) {
+  Build(1280, 720);
+  using Menu = Corvane::UI::MenuBase2;
+  Engine::Transform* settingsCard = level.ui.settingsScreen->GetTransform()->Find("Card");
+  Menu* confirm =
+      level.ui.settingsScreen->GetTransform()->Find("Reset Confirm")->GetComponent<Menu>();
+  struct Case {
+    const char* name;
+    Menu* under;  // open first, when the screen shows over another
+    Menu* screen;
+    Engine::SceneObject* first;
+  };
+  const Case cases[] = {
+      {"victory", nullptr, level.ui.victoryScreen, level.ui.nextButton->GetSceneObject()},
+      {"defeat", nullptr, level.ui.defeatScreen, level.ui.retryButton->GetSceneObject()},
+      {"pause", nullptr, level.ui.pauseScreen, level.ui.resumeButton->GetSceneObject()},
+      {"quit", nullptr, level.ui.quitScreen, level.ui.stayButton->GetSceneObject()},
+      {"roster", nullptr, level.ui.rosterScreen, level.ui.chooseButton->GetSceneObject()},
+      {"settings", nullptr, level.ui.settingsScreen,
+       settingsCard->Find("Volume")->Find("Slider")->GetSceneObject()},
+      {"reset question", level.ui.settingsScreen, confirm,
+       confirm->GetTransform()->Find("Card")->Find("No")->GetSceneObject()},
+  };
+  // Opened and closed all the way: their last events have run.
+  int opened = 0, closedCount = 0;
+  for (const Case& c : cases) {
+    c.screen->OnOpenCompleted.AddListener([&] { ++opened; });
+    c.screen->OnCloseCompleted.AddListener([&] { ++closedCount; });
+  }
+  const auto until = [&](const int& count, int target) {
+    for (int i = 0; i < 600 && count < target; ++i) runner->Step();
+    return count >= target;
+  };
+  const auto shown = [&](Menu*) { return until(opened, opened + 1); };
+  const auto closed = [&](Menu*) { return until(closedCount, closedCount + 1); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.under != nullptr) {
+      c.under->Open();
+      runner->Step(120);
+    }
+    Engine::EventSystem::Current()->SetSelectedGameObject(nullptr);
+    c.screen->Open();
+    runner->Step();
+    EXPECT_EQ(Selected(), nullptr) << "nothing is pressed by keys while the screen comes in";
+    ASSERT_TRUE(shown(c.screen));
+    EXPECT_EQ(Selected(), c.first);
+    auto* selector = c.first->GetComponent<Corvane::UI::SelectThisOnEnable>();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_TRUE(selector->Enabled());
+    c.screen->Close();
+    ASSERT_TRUE(closed(c.screen));
+    EXPECT_NE(Selected(), c.first);
+    EXPECT_FALSE(selector->Enabled());
+    if (c.under != nullptr) {
+      c.under->Close();
+      runner->Step(120);
+    }
+  }
+}
+
+TEST_F(LevelUi, AScreenShownAgainUnderAClosedOneSelectsItsControlAgain) {
+  Build(1280, 720);
+  using Menu = Corvane::UI::MenuBase2;
+  Menu* confirm =
+      level.ui.settingsScreen->GetTransform()->Find("Reset Confirm")->GetComponent<Menu>();
+  struct Case {
+    const char* name;
+    Menu* under;
+    Menu* over;
+    Engine::SceneObject* again;
+  };
+  const Case cases[] = {
+      {"quit over pause", level.ui.pauseScreen, level.ui.quitScreen,
+       level.ui.resumeButton->GetSceneObject()},
+      {"settings over pause", level.ui.pauseScreen, level.ui.settingsScreen,
+       level.ui.pauseSettingsButton->GetSceneObject()},
+      {"reset question over settings", level.ui.settingsScreen, confirm,
+       level.ui.settingsScreen->GetTransform()
+           ->Find("Card")
+           ->Find("Reset Progress")
+           ->GetSceneObject()},
+  };
+  // Long enough for any screen to come in or go out all the way.
+  const auto settle = [&](Menu* menu, Menu::MenuStates state) {
+    runner->Step(120);
+    return menu->CurrentState() == state;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.under->Open();
+    ASSERT_TRUE(settle(c.under, Menu::MenuStates::Opened));
+    c.over->Open();
+    ASSERT_TRUE(settle(c.over, Menu::MenuStates::Opened));
+    EXPECT_NE(Selected(), c.again);
+    c.over->Close();
+    ASSERT_TRUE(settle(c.over, Menu::MenuStates::Closed));
+    EXPECT_EQ(Selected(), c.again);
+    c.under->Close();
+    ASSERT_TRUE(settle(c.under, Menu::MenuStates::Closed));
+  }
 }
 
 }  // namespace

@@ -234,4 +234,37 @@ TEST_F(EventSystemNavigation, DisabledButtonsAreSkippedAndDoNotClick) {
   EXPECT_EQ(buttons[1]->TargetGraphic()->Tint(), buttons[1]->Colors().disabledColor);
 }
 
+// A game that reads its own controls: keys do nothing by themselves, its calls navigate.
+TEST_F(EventSystemNavigation, AGameSteersSubmitsAndCancelsWithItsOwnControls) {
+  ui.events->SendNavigationEvents = false;
+  Tap(Engine::KeyCode::RightArrow);
+  Tap(Engine::KeyCode::Return);
+  EXPECT_EQ(Selected(), nullptr) << "the keys are the game's";
+  EXPECT_FALSE(ui.events->SubmitSelected()) << "with nothing chosen, submit only selects";
+  EXPECT_EQ(Selected(), buttons[0]->GetSceneObject());
+
+  const auto steer = [&](Vector2 move, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      ui.events->Steer(move);
+      ui.runner.Step(1, 0.1f);
+    }
+  };
+  steer({1, 0}, 1);
+  EXPECT_EQ(Selected(), buttons[1]->GetSceneObject()) << "a push moves at once";
+  steer({-1, 0}, 4);  // 0.4 s held: inside the repeat delay, one move
+  steer({0, 0}, 1);
+  EXPECT_EQ(Selected(), buttons[0]->GetSceneObject());
+  steer({0, -0.4f}, 1);  // too slight a push
+  EXPECT_EQ(Selected(), buttons[0]->GetSceneObject());
+  steer({0, -1}, 1);
+  EXPECT_EQ(Selected(), buttons[2]->GetSceneObject());
+  steer({0, 0}, 1);
+  ui.events->SelectNext(true);
+  EXPECT_EQ(Selected(), buttons[1]->GetSceneObject()) << "reading order, backwards";
+
+  EXPECT_TRUE(ui.events->SubmitSelected());
+  EXPECT_EQ(clicks, (std::vector<int>{1}));
+  EXPECT_FALSE(ui.events->CancelSelected()) << "a button takes no cancel";
+}
+
 }  // namespace
