@@ -27,7 +27,8 @@ function check(name, ok, detail = "") {
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /// A page in a fresh profile (its own browser storage), optionally in another language.
-async function open({ width, height, scale = 1, mobile = false, language = "en-US", args = "" }) {
+async function open({ width, height, scale = 1, mobile = false, language = "en-US", args = "",
+  frameTimes = false }) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.on("pageerror", (e) => console.log("page error:", e.message));
@@ -44,6 +45,18 @@ async function open({ width, height, scale = 1, mobile = false, language = "en-U
         window.lifterBarWidths.push(parseFloat(bar.style.width));
     }).observe(document, { subtree: true, attributes: true, attributeFilter: ["style"] });
   }, language);
+  // The page's Module gets the loop's hooks as it is set, before the game's first frame.
+  if (frameTimes) {
+    await page.evaluateOnNewDocument(() => {
+      window.lifterFrameTimes = [];
+      let module, began = 0;
+      Object.defineProperty(window, "Module", { configurable: true, get: () => module, set: (m) => {
+        module = m;
+        m.preMainLoop = () => { began = performance.now(); };
+        m.postMainLoop = () => { window.lifterFrameTimes.push(performance.now() - began); };
+      } });
+    });
+  }
   await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: mobile, hasTouch: mobile });
   await page.goto(url + (args ? "?args=" + encodeURIComponent(args) : ""));
   await page.waitForFunction(() => window.lifterStarted, { timeout: 120000 });
@@ -149,6 +162,45 @@ for (const [name, args] of [["bot run", "--autoplay win --seed 7 --language en -
   await context.close();
 }
 
+/// The last attempt's outcome in the game's analytics, to say why a level was not won.
+const outcome = (page) => page.evaluate(() => {
+  try {
+    const lines = new TextDecoder().decode(FS.readFile("/save/analytics.jsonl")).trim().split("\n");
+    const last = lines.map((l) => JSON.parse(l)).filter((e) => /^level_(won|lost)$/.test(e.event)).pop();
+    return last ? JSON.stringify(last) : "no attempt ended";
+  } catch (e) {
+    return "no analytics";
+  }
+});
+
+/// Taps at `at` (CSS pixels) until the progress moves on, as a player's finger would: the
+/// start screen, the timing bar and the tapping bar all take taps. Pictures of the start, the
+/// lift (every 8 taps from the 48th) and the won level go to `${name}-*.png`.
+async function playByTaps(page, at, name) {
+  const cdp = await page.createCDPSession();
+  const finger = [at];
+  // The first run writes its progress in its first frame.
+  await page.waitForFunction(() => FS.analyzePath("/save/perstData.txt").exists, { timeout: 10000 });
+  const start = JSON.parse(await readSave(page, "perstData.txt"));
+  await canvasShot(page, `${name}-start.png`);
+  let won = false, taps = 0;
+  const started = Date.now();
+  while (!won && taps < 2000 && Date.now() - started < 150000) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: finger });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    // Past the timing bar (some 40 taps in), where a picture's delay does no harm.
+    if (++taps >= 48 && taps % 8 === 0) await canvasShot(page, `${name}-lifting-${taps}.png`);
+    if (taps % 10 !== 0) continue;
+    const now = JSON.parse(await readSave(page, "perstData.txt") || "{}");
+    won = now._currentLevel !== start._currentLevel || now._currentArea !== start._currentArea;
+  }
+  if (won) {
+    await pause(4000);  // the result screen comes in
+    await canvasShot(page, `${name}-won.png`);
+  }
+  return { won, detail: `${taps} taps in ${Math.round((Date.now() - started) / 1000)} s; ${await outcome(page)}` };
+}
+
 // 3. A level played by taps is kept over a reload; hiding the tab pauses the game.
 {
   // The software-drawn phone screen runs at some 20 frames a second here, and each injected
@@ -156,31 +208,14 @@ for (const [name, args] of [["bot run", "--autoplay win --seed 7 --language en -
   // time that is 0.3 s, and the timing bar has left its sweet spot before the first tap lands.
   // Fixed steps make a frame 1/60 s of game time, so the same taps are as quick as a player's.
   const { context, page } = await open({ width: 390, height: 844, scale: 2, mobile: true, args: "--fixed-step" });
-  const cdp = await page.createCDPSession();
-  const finger = [{ x: 195, y: 500 }];
-  // The first run writes its progress in its first frame.
-  await page.waitForFunction(() => FS.analyzePath("/save/perstData.txt").exists, { timeout: 10000 });
-  const start = JSON.parse(await readSave(page, "perstData.txt"));
-  const outcome = () => page.evaluate(() => {
-    try {
-      const lines = new TextDecoder().decode(FS.readFile("/save/analytics.jsonl")).trim().split("\n");
-      const last = lines.map((l) => JSON.parse(l)).filter((e) => /^level_(won|lost)$/.test(e.event)).pop();
-      return last ? JSON.stringify(last) : "no attempt ended";
-    } catch (e) {
-      return "no analytics";
-    }
-  });
-  let won = false, taps = 0;
-  const started = Date.now();
-  while (!won && taps < 2000 && Date.now() - started < 150000) {
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: finger });
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-    if (++taps === 45) await canvasShot(page, "portrait-playing.png");
-    if (taps % 10 !== 0) continue;
-    const now = JSON.parse(await readSave(page, "perstData.txt") || "{}");
-    won = now._currentLevel !== start._currentLevel || now._currentArea !== start._currentArea;
-  }
-  check("a level is won by taps", won, `${taps} taps in ${Math.round((Date.now() - started) / 1000)} s; ${await outcome()}`);
+  const { won, detail } = await playByTaps(page, { x: 195, y: 500 }, "portrait");
+  check("a level is won by taps (390x844)", won, detail);
+  // The input type as the game's analytics saw it change (the settings file keeps it only
+  // when the settings are saved).
+  const inputType = (await readSave(page, "analytics.jsonl") || "").trim().split("\n")
+    .map((l) => JSON.parse(l)).filter((e) => e.setting === "CurrentInputType").map((e) => e.to);
+  check("a player who taps is taken for a touch screen's (its hints and controls)",
+    inputType.length > 0 && inputType.every((t) => t === "Touchscreen"), `input types ${inputType}`);
   // The won level's save began the page's store in the frame that wrote it; wait for it.
   await page.waitForFunction(() => window.lifterStoredAt && !window.lifterStoring, { timeout: 10000 })
     .catch(() => {});
@@ -223,6 +258,15 @@ for (const [name, args] of [["bot run", "--autoplay win --seed 7 --language en -
   await context.close();
 }
 
+// A phone held sideways and the smallest screen, played by touch as well.
+for (const [name, size, at] of [["landscape", { width: 844, height: 390, scale: 2 }, { x: 422, y: 250 }],
+  ["small", { width: 320, height: 240, scale: 1 }, { x: 160, y: 150 }]]) {
+  const { context, page } = await open({ ...size, mobile: true, args: "--fixed-step" });
+  const { won, detail } = await playByTaps(page, at, name);
+  check(`a level is won by taps (${size.width}x${size.height})`, won, detail);
+  await context.close();
+}
+
 // 4. Frames per second at a desktop's and a phone's size (the browser's own frame pacing).
 for (const [name, size] of [["1280x720", { width: 1280, height: 720 }], ["390x844", { width: 390, height: 844, scale: 1, mobile: true }]]) {
   const { context, page } = await open({ ...size, args: "--autoplay mixed --seed 3" });
@@ -238,6 +282,20 @@ for (const [name, size] of [["1280x720", { width: 1280, height: 720 }], ["390x84
     requestAnimationFrame(step);
   }));
   console.log(`frames per second at ${name}: ${fps.toFixed(1)}`);
+  await context.close();
+}
+
+// 5. The seeded bot run's frame time in the page (each turn of the browser's loop: the game's
+// frame and its picture on the canvas) against the native headless build's, frames 61 to 900.
+{
+  const { context, page } = await open({ width: 1280, height: 720, frameTimes: true,
+    args: "--autoplay win --seed 7 --language en --fixed-step --frames 900" });
+  await page.waitForFunction(() => window.lifterRunEnded, { timeout: 300000 });
+  const times = await page.evaluate(() => window.lifterFrameTimes.slice(60));
+  const web = times.reduce((a, b) => a + b, 0) / times.length;
+  const native = Number(process.env.LIFTER_NATIVE_FRAME_MS);
+  console.log(`frame time of the seeded bot run at 1280x720: web ${web.toFixed(2)} ms, ` +
+    `native ${native.toFixed(2)} ms, web/native ${(web / native).toFixed(2)} (${times.length} frames)`);
   await context.close();
 }
 

@@ -6,11 +6,9 @@
 #include <string>
 
 #include "engine/core/component.h"
-
-namespace Engine {
-class RichTextLabel;
-class Text;
-}  // namespace Engine
+#include "engine/core/object.h"
+#include "engine/ui/rich_text_label.h"
+#include "engine/ui/text.h"
 
 namespace Corvane::UI {
 
@@ -47,5 +45,31 @@ class AdaptiveTextHolder : public Engine::Component {
  private:
   void FindText(bool keepExisting);
 };
+
+/// What every concrete holder repeats: the held label of type `Label`, and `Text` read and
+/// written through it (empty, and nothing written, while there is none). `Holder` is the
+/// holder's own class, `Kind` the interface of the label's kind:
+///   class VersionLabelRich : public RichTextHolder<VersionLabel> {};
+template <class Holder, class Label, class Kind>
+class HeldText : public Holder, public Kind {
+ public:
+  [[nodiscard]] std::string Text() const override {
+    const Label* label = _cachedText.Get();
+    return label != nullptr ? label->GetText() : std::string();
+  }
+  void SetText(const std::string& text) override {
+    if (Label* label = _cachedText.Get()) label->SetText(text);
+  }
+  [[nodiscard]] Label* CachedText() const override { return _cachedText.Get(); }
+  void SetCachedText(Label* text) override { _cachedText = text; }
+
+ private:
+  Engine::Ref<Label> _cachedText;
+};
+
+template <class Holder>
+using RichTextHolder = HeldText<Holder, Engine::RichTextLabel, IRichTextHolder>;
+template <class Holder>
+using PlainTextHolder = HeldText<Holder, Engine::Text, IPlainTextHolder>;
 
 }  // namespace Corvane::UI

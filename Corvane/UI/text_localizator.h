@@ -134,16 +134,19 @@ class TextLocalizator : public Engine::Component {
   Engine::Subscription _subscription;
 };
 
-/// Localized text on a rich text label.
-class TextLocalizatorRich : public TextLocalizator<Engine::RichTextLabel> {
+/// The label access both kinds share: each writes its label's text alike.
+template <class Label>
+class LabelTextLocalizator : public TextLocalizator<Label> {
  protected:
-  void SetText(const std::string& text) override;
+  void SetText(const std::string& text) override {
+    if (Label* label = this->CachedText()) label->SetText(text);
+  }
 };
 
+/// Localized text on a rich text label.
+class TextLocalizatorRich : public LabelTextLocalizator<Engine::RichTextLabel> {};
+
 /// Localized text on a plain UI text.
-class TextLocalizatorPlain : public TextLocalizator<Engine::Text> {
- protected:
-  void SetText(const std::string& text) override;
-};
+class TextLocalizatorPlain : public LabelTextLocalizator<Engine::Text> {};
 
 }  // namespace Corvane::UI

@@ -138,18 +138,23 @@ class TextTyper : public Engine::Component {
   std::string _typed;
 };
 
-/// Types into a rich text label.
-class TextTyperRich : public TextTyper<Engine::RichTextLabel> {
+/// The label access both kinds share: each reads and writes its label's text alike.
+template <class Label>
+class LabelTextTyper : public TextTyper<Label> {
  protected:
-  [[nodiscard]] std::string_view GetText() override;
-  void SetText(std::string_view text) override;
+  [[nodiscard]] std::string_view GetText() override {
+    const Label* label = this->CachedText();
+    return label != nullptr ? std::string_view(label->GetText()) : std::string_view();
+  }
+  void SetText(std::string_view text) override {
+    if (Label* label = this->CachedText()) label->SetText(text);
+  }
 };
 
+/// Types into a rich text label.
+class TextTyperRich : public LabelTextTyper<Engine::RichTextLabel> {};
+
 /// Types into a plain UI text.
-class TextTyperPlain : public TextTyper<Engine::Text> {
- protected:
-  [[nodiscard]] std::string_view GetText() override;
-  void SetText(std::string_view text) override;
-};
+class TextTyperPlain : public LabelTextTyper<Engine::Text> {};
 
 }  // namespace Corvane::UI

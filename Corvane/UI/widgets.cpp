@@ -245,41 +245,11 @@ void SliderValueToText::Serialize(Engine::FieldVisitor& v) {
   Engine::Field(v, "Source", Source);
 }
 
-std::string SliderValueToTextRich::Text() const {
-  const Engine::RichTextLabel* text = _cachedText.Get();
-  return text != nullptr ? text->GetText() : std::string();
-}
-void SliderValueToTextRich::SetText(const std::string& text) {
-  if (Engine::RichTextLabel* label = _cachedText.Get()) label->SetText(text);
-}
-std::string SliderValueToTextPlain::Text() const {
-  const Engine::Text* text = _cachedText.Get();
-  return text != nullptr ? text->GetText() : std::string();
-}
-void SliderValueToTextPlain::SetText(const std::string& text) {
-  if (Engine::Text* label = _cachedText.Get()) label->SetText(text);
-}
-
 // ---------------------------------------------------------------- VersionLabel
 
 void VersionLabel::Awake() {
   AdaptiveTextHolder::Awake();
   SetText("ver. " + Engine::Application::Version());
-}
-
-std::string VersionLabelRich::Text() const {
-  const Engine::RichTextLabel* text = _cachedText.Get();
-  return text != nullptr ? text->GetText() : std::string();
-}
-void VersionLabelRich::SetText(const std::string& text) {
-  if (Engine::RichTextLabel* label = _cachedText.Get()) label->SetText(text);
-}
-std::string VersionLabelPlain::Text() const {
-  const Engine::Text* text = _cachedText.Get();
-  return text != nullptr ? text->GetText() : std::string();
-}
-void VersionLabelPlain::SetText(const std::string& text) {
-  if (Engine::Text* label = _cachedText.Get()) label->SetText(text);
 }
 
 // ---------------------------------------------------------------- Collider2DRaycastFilter

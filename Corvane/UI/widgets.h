@@ -164,27 +164,9 @@ class SliderValueToText : public AdaptiveTextHolder {
   Engine::Subscription _subscription;
 };
 
-class SliderValueToTextRich : public SliderValueToText, public IRichTextHolder {
- public:
-  [[nodiscard]] std::string Text() const override;
-  void SetText(const std::string& text) override;
-  [[nodiscard]] Engine::RichTextLabel* CachedText() const override { return _cachedText.Get(); }
-  void SetCachedText(Engine::RichTextLabel* text) override { _cachedText = text; }
+class SliderValueToTextRich : public RichTextHolder<SliderValueToText> {};
 
- private:
-  Engine::Ref<Engine::RichTextLabel> _cachedText;
-};
-
-class SliderValueToTextPlain : public SliderValueToText, public IPlainTextHolder {
- public:
-  [[nodiscard]] std::string Text() const override;
-  void SetText(const std::string& text) override;
-  [[nodiscard]] Engine::Text* CachedText() const override { return _cachedText.Get(); }
-  void SetCachedText(Engine::Text* text) override { _cachedText = text; }
-
- private:
-  Engine::Ref<Engine::Text> _cachedText;
-};
+class SliderValueToTextPlain : public PlainTextHolder<SliderValueToText> {};
 
 /// Shows "ver. " and the application's version, from creation.
 class VersionLabel : public AdaptiveTextHolder {
@@ -192,27 +174,9 @@ class VersionLabel : public AdaptiveTextHolder {
   void Awake() override;
 };
 
-class VersionLabelRich : public VersionLabel, public IRichTextHolder {
- public:
-  [[nodiscard]] std::string Text() const override;
-  void SetText(const std::string& text) override;
-  [[nodiscard]] Engine::RichTextLabel* CachedText() const override { return _cachedText.Get(); }
-  void SetCachedText(Engine::RichTextLabel* text) override { _cachedText = text; }
+class VersionLabelRich : public RichTextHolder<VersionLabel> {};
 
- private:
-  Engine::Ref<Engine::RichTextLabel> _cachedText;
-};
-
-class VersionLabelPlain : public VersionLabel, public IPlainTextHolder {
- public:
-  [[nodiscard]] std::string Text() const override;
-  void SetText(const std::string& text) override;
-  [[nodiscard]] Engine::Text* CachedText() const override { return _cachedText.Get(); }
-  void SetCachedText(Engine::Text* text) override { _cachedText = text; }
-
- private:
-  Engine::Ref<Engine::Text> _cachedText;
-};
+class VersionLabelPlain : public PlainTextHolder<VersionLabel> {};
 
 /// Lets the UI element on its object take pointer hits only inside the 2D collider on the same
 /// object (a round button takes no taps in its rectangle's corners).

@@ -225,10 +225,14 @@ void FeedSdlInput(const SDL_Event& event, int windowWidth, int windowHeight) {
       InputEvents::TextInput(event.text.text);
       break;
     case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // made up from a finger, fed as one
       InputEvents::MouseMove(FromTop(event.motion.x, event.motion.y, windowHeight));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+      // A finger would otherwise also press as a mouse, and the game would take a phone for a
+      // desktop.
+      if (event.button.which == SDL_TOUCH_MOUSEID) break;
       InputEvents::MouseMove(FromTop(event.button.x, event.button.y, windowHeight));
       if (event.type == SDL_MOUSEBUTTONDOWN)
         InputEvents::MouseButtonDown(MouseButtonOf(event.button.button));

@@ -401,9 +401,14 @@ LIFTER_SPAN_LOOP void TextureRow(uint32_t* out, int x0, int x1, const Sampler& s
       const uint32_t* b = blended.data();
       const int64_t start = u - (1 << 15);
       I64x4 positions = Steps(start, du);
+      auto one = [&](int at, int64_t position) {
+        const int64_t from = position - (1 << 15);
+        uint32_t texel = LerpTexel(b[column(from >> 16)], b[column((from >> 16) + 1)],
+                                   static_cast<uint32_t>((from >> 8) & 255));
+        if (!vm.white) texel = Modulate(texel, m);
+        out[at] = BlendPixel(out[at], texel);
+      };
       for (; x + 4 <= x1; x += 4) {
-        const U32x4 d = Load4(out + x);
-        if (!AllOpaque(d)) break;
         int64_t left[4], right[4];
         for (int i = 0; i < 4; ++i) {
           const int64_t at = u + du * i - (1 << 15);
@@ -414,17 +419,23 @@ LIFTER_SPAN_LOOP void TextureRow(uint32_t* out, int x0, int x1, const Sampler& s
         positions += 4 * du;
         const U32x4 c0{b[left[0]], b[left[1]], b[left[2]], b[left[3]]};
         const U32x4 c1{b[right[0]], b[right[1]], b[right[2]], b[right[3]]};
+        // Clear texels all round blend to nothing: the pixels stay as they are.
+        if (((c0[0] | c0[1] | c0[2] | c0[3] | c1[0] | c1[1] | c1[2] | c1[3]) >> 24) == 0) {
+          u += du * 4;
+          continue;
+        }
+        const U32x4 d = Load4(out + x);
+        if (!AllOpaque(d)) {
+          // Over a translucent pixel (a layer drawn for masking) one by one, then on.
+          for (int i = 0; i < 4; ++i) one(x + i, u + du * i);
+          u += du * 4;
+          continue;
+        }
         const U16x16 texel = (Widen(c0) * (256 - w1) + Widen(c1) * w1 + 128) >> 8;
         Store4(out + x, BlendOver4(d, texel, vm.Get()));
         u += du * 4;
       }
-      for (; x < x1; ++x, u += du) {
-        const int64_t at = u - (1 << 15);
-        uint32_t texel = LerpTexel(b[column(at >> 16)], b[column((at >> 16) + 1)],
-                                   static_cast<uint32_t>((at >> 8) & 255));
-        if (!vm.white) texel = Modulate(texel, m);
-        out[x] = BlendPixel(out[x], texel);
-      }
+      for (; x < x1; ++x, u += du) one(x, u);
       return;
     }
     if (vm.fits) {
@@ -433,8 +444,6 @@ LIFTER_SPAN_LOOP void TextureRow(uint32_t* out, int x0, int x1, const Sampler& s
       I64x4 positions = Steps(start, du);
       const int64_t step4 = 4 * du;
       for (; x + 4 <= x1; x += 4) {
-        const U32x4 d = Load4(out + x);
-        if (!AllOpaque(d)) break;
         int64_t left[4], right[4];
         for (int i = 0; i < 4; ++i) {
           const int64_t at = u + du * i - (1 << 15);
@@ -451,6 +460,24 @@ LIFTER_SPAN_LOOP void TextureRow(uint32_t* out, int x0, int x1, const Sampler& s
         const U32x4 c10{r0[right[0]], r0[right[1]], r0[right[2]], r0[right[3]]};
         const U32x4 c01{r1[left[0]], r1[left[1]], r1[left[2]], r1[left[3]]};
         const U32x4 c11{r1[right[0]], r1[right[1]], r1[right[2]], r1[right[3]]};
+        // Clear texels all round blend to nothing: the pixels stay as they are.
+        if ((((c00 | c10 | c01 | c11)[0] | (c00 | c10 | c01 | c11)[1] | (c00 | c10 | c01 | c11)[2] |
+              (c00 | c10 | c01 | c11)[3]) >>
+             24) == 0) {
+          u += du * 4;
+          continue;
+        }
+        const U32x4 d = Load4(out + x);
+        if (!AllOpaque(d)) {
+          // Over a translucent pixel (a layer drawn for masking) one by one, then on.
+          for (int i = 0; i < 4; ++i) {
+            uint32_t texel = SampleBilinearRows(r0, r1, rows.weight, s.width, u + du * i);
+            if (!vm.white) texel = Modulate(texel, m);
+            out[x + i] = BlendPixel(out[x + i], texel);
+          }
+          u += du * 4;
+          continue;
+        }
         const U16x16 w0 = 256 - w1;
         const U16x16 top = (Widen(c00) * w0 + Widen(c10) * w1 + 128) >> 8;
         const U16x16 bottom = (Widen(c01) * w0 + Widen(c11) * w1 + 128) >> 8;

@@ -7,33 +7,16 @@
 #include "Corvane/exceptions.h"
 #include "engine/backend/headless_runner.h"
 #include "engine/core/exceptions.h"
+#include "engine/core/lifetime.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rich_text_label.h"
 #include "engine/ui/text.h"
 
 namespace {
 
-class RichHolder : public Corvane::UI::AdaptiveTextHolder, public Corvane::UI::IRichTextHolder {
- public:
-  [[nodiscard]] std::string Text() const override { return text_.Get()->GetText(); }
-  void SetText(const std::string& text) override { text_.Get()->SetText(text); }
-  [[nodiscard]] Engine::RichTextLabel* CachedText() const override { return text_.Get(); }
-  void SetCachedText(Engine::RichTextLabel* text) override { text_ = text; }
-
- private:
-  Engine::Ref<Engine::RichTextLabel> text_;
-};
-
-class PlainHolder : public Corvane::UI::AdaptiveTextHolder, public Corvane::UI::IPlainTextHolder {
- public:
-  [[nodiscard]] std::string Text() const override { return text_.Get()->GetText(); }
-  void SetText(const std::string& text) override { text_.Get()->SetText(text); }
-  [[nodiscard]] Engine::Text* CachedText() const override { return text_.Get(); }
-  void SetCachedText(Engine::Text* text) override { text_ = text; }
-
- private:
-  Engine::Ref<Engine::Text> text_;
-};
+// The shared holder part over the bare base: what the concrete widgets add to it.
+class RichHolder : public Corvane::UI::RichTextHolder<Corvane::UI::AdaptiveTextHolder> {};
+class PlainHolder : public Corvane::UI::PlainTextHolder<Corvane::UI::AdaptiveTextHolder> {};
 
 class NeitherHolder : public Corvane::UI::AdaptiveTextHolder {
  public:
@@ -82,6 +65,19 @@ TEST_F(AdaptiveTextHolder, ResetWithoutATextOfItsKindLeavesItEmpty) {
   EXPECT_EQ(holder->CachedText(), nullptr);
   holder->Reset();
   EXPECT_EQ(holder->CachedText(), nullptr);
+}
+
+TEST_F(AdaptiveTextHolder, AHolderWhoseTextIsGoneReadsEmptyAndWritesNothing) {
+  Engine::SceneObject* object = Engine::SceneObject::Create("Holder");
+  auto* plain = object->AddComponent<Engine::Text>();
+  auto* holder = object->AddComponent<PlainHolder>();
+  holder->SetText("12");
+  ASSERT_EQ(holder->Text(), "12");
+  Engine::DestroyImmediate(plain);
+  EXPECT_EQ(holder->CachedText(), nullptr);
+  EXPECT_EQ(holder->Text(), "");
+  holder->SetText("13");  // nothing to write into, and no crash
+  EXPECT_EQ(holder->Text(), "");
 }
 
 TEST_F(AdaptiveTextHolder, AHolderOfNeitherKindThrowsAtCreationAndOnReset) {

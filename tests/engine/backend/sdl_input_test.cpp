@@ -35,16 +35,18 @@ class SdlInput : public ::testing::Test {
     e.key.repeat = repeat;
     return e;
   }
-  static SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = 0) {
+  static SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = 0, Uint32 which = 0) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
       e.motion.x = x;
       e.motion.y = y;
+      e.motion.which = which;
     } else {
       e.button.x = x;
       e.button.y = y;
       e.button.button = button;
+      e.button.which = which;
     }
     return e;
   }
@@ -190,6 +192,30 @@ TEST_F(SdlInput, FingersArriveAsSmallIdsAtWindowPixelsFromTheBottom) {
   Feed(Finger(SDL_FINGERUP, 5, 0, 0));
   runner.Step(2);
   EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+TEST_F(SdlInput, MouseMadeUpFromAFingerIsLeftOutForTheFingerItself) {
+  Feed(Mouse(SDL_MOUSEMOTION, 10, 10));
+  runner.Step();
+  // SDL sends a finger's press as a mouse's too, with the touch's own id.
+  Feed(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
+  Feed(Mouse(SDL_MOUSEMOTION, 320, 240, 0, SDL_TOUCH_MOUSEID));
+  Feed(Mouse(SDL_MOUSEBUTTONDOWN, 320, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+  runner.Step();
+  ASSERT_EQ(Input::TouchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(Input::MousePosition(), Vector2(10, kHeight - 1 - 10)) << "the mouse stays put";
+
+  Feed(Finger(SDL_FINGERUP, 3, 0.5f, 0.5f));
+  Feed(Mouse(SDL_MOUSEBUTTONUP, 320, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+  Feed(Mouse(SDL_MOUSEBUTTONDOWN, 20, 20, SDL_BUTTON_LEFT));  // the real mouse still presses
+  runner.Step();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::MousePosition(), Vector2(20, kHeight - 1 - 20));
 }
 
 // ---------------------------------------------------------------- controllers

@@ -238,6 +238,61 @@ TEST_F(PixelTarget, BilinearTexturesBlendNeighbouringTexelsAndClampAtTheEdges) {
   for (int x = 0; x < 4; ++x) EXPECT_NEAR(target.GetPixel(x, 0).r, expected[x], 1.0f / 255) << x;
 }
 
+// Upright bilinear pictures draw four pixels at a time where they can and one by one where
+// they cannot (a translucent pixel under them, a row's ragged end): both must give the same
+// pixels (within a step), and clear texels all round must leave a pixel as it was. Each pixel drawn
+// alone (clipped to itself) takes the one-by-one way, so it is the reference for the whole row.
+TEST_F(PixelTarget, BilinearRowsDrawTheSamePixelsFourAtATimeAsOneByOne) {
+  struct Case {
+    const char* name;
+    int texels;   // across; fewer than the 61 pixels drawn stretches the picture
+    Color under;  // the destination's first eight pixels; the rest are opaque
+    Color tint;
+  };
+  const Case cases[] = {
+      {"stretched over opaque", 13, {0.2f, 0.4f, 0.6f, 1}, Color::White()},
+      {"stretched over translucent", 13, {0.2f, 0.4f, 0.6f, 0.5f}, Color::White()},
+      {"shrunk over translucent", 150, {0.9f, 0.1f, 0.3f, 0.25f}, Color::White()},
+      {"shrunk and tinted over clear", 150, Color::Clear(), {0.5f, 1, 0.8f, 0.7f}},
+  };
+  for (const Case& c : cases) {
+    Engine::Texture2D picture(c.texels, 2);
+    for (int x = 0; x < c.texels; ++x)
+      for (int y = 0; y < 2; ++y) {
+        // Runs of clear texels between translucent and opaque ones.
+        const float alpha = (x / 3) % 3 == 0 ? 0.6f : ((x / 3) % 3 == 1 ? 1 : 0);
+        picture.SetPixel(x, y, {x / static_cast<float>(c.texels), 0.5f, y * 0.7f, alpha});
+      }
+    ASSERT_EQ(picture.Filter(), Engine::FilterMode::Bilinear);
+    Engine::PixelTarget whole(64, 2), alone(64, 2);
+    for (Engine::PixelTarget* t : {&whole, &alone}) {
+      t->Clear({0.1f, 0.8f, 0.3f, 1});
+      for (int y = 0; y < 2; ++y) std::fill_n(t->Pixels() + y * 64, 8, Engine::PackColor(c.under));
+    }
+    const Engine::PixelTarget before = whole;
+    whole.DrawTexture(1.5f, 0, 61, 2, picture, c.tint);
+    for (int x = 0; x < 64; ++x) {
+      alone.SetClip(x, 0, 1, 2);
+      alone.DrawTexture(1.5f, 0, 61, 2, picture, c.tint);
+    }
+    alone.ResetClip();
+    int changed = 0;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 64; ++x) {
+        // Stretched rows blend down before across, one pixel alone across before down.
+        const uint32_t a = PixelAt(whole, x, y), b = PixelAt(alone, x, y);
+        for (int shift = 0; shift < 32; shift += 8)
+          EXPECT_LE(
+              std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)),
+              1)
+              << c.name << " at " << x << "," << y;
+        changed += PixelAt(whole, x, y) != PixelAt(before, x, y);
+      }
+    EXPECT_GT(changed, 20) << c.name << ": the picture was drawn";
+    EXPECT_LT(changed, 2 * 61) << c.name << ": clear runs left pixels alone";
+  }
+}
+
 TEST_F(PixelTarget, VertexColoursBlendAcrossTriangles) {
   const std::array<RasterVertex, 4> quad{{{{0, 0}, {}, Color::Black()},
                                           {{16, 0}, {}, Color::White()},
