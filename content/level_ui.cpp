@@ -137,8 +137,17 @@ Engine::Button* MakeButton(const std::string& name, Engine::Transform* parent, V
   Engine::Image* face = Fill(rect, color, true);
   auto* button = rect->GetSceneObject()->AddComponent<Engine::Button>();
   button->SetTargetGraphic(face);
+  ShowSelection(*button);
   Label(Stretched("Caption", rect), caption, size.y * 0.45f, kInk, true);
   return button;
+}
+
+void ShowSelection(Engine::Selectable& control) {
+  Engine::ColorBlock colors = control.Colors();
+  // Keys and controllers press the selected control: it is tinted orange on its light face,
+  // where the usual faint grey cannot be told from the pointer's hover.
+  colors.selectedColor = {1.0f, 0.62f, 0.28f, 1};
+  control.SetColors(colors);
 }
 
 namespace {
@@ -356,10 +365,21 @@ Engine::Slider* Meter(Engine::RectTransform* rect, Color fill, Color back) {
   return slider;
 }
 
+/// Placed as built on an upright screen and `rise` canvas units higher on a wide one.
+void RisesWhenWide(Engine::RectTransform* rect, float rise) {
+  auto* placed = rect->GetSceneObject()->AddComponent<PlacedByScreenShape>();
+  placed->Upright = {rect->AnchorMin(), rect->AnchorMax(), rect->AnchoredPosition(),
+                     rect->SizeDelta()};
+  placed->Wide = placed->Upright;
+  placed->Wide.Position.y += rise;
+}
+
 /// The start screen's progress on one panel: the overall level number, and the location's
 /// pictures around the share of its levels won.
 void BuildStartProgress(Engine::Transform* start) {
   Engine::RectTransform* panel = Element("Progress", start, {0.5f, 0.78f}, {0, -250}, {760, 150});
+  // Wide, the barbell stands higher on the screen: the panel rises with the title above it.
+  RisesWhenWide(panel, 90);
   Fill(panel, kPanel);
   Engine::RectTransform* badge = Element("Level Badge", panel, {0, 0.5f}, {85, 0}, {150, 130});
   Label(Element("Caption", badge, {0.5f, 1}, {0, -20}, {150, 36}), "start.level", 28, kText, true);
@@ -601,6 +621,7 @@ Engine::Button* BuildStartButton(Engine::Transform* start, TheGame::GameplayMana
   face->SetSprite(Engine::AssetDatabase::Find<Engine::Sprite>("Disc"));
   auto* button = rect->GetSceneObject()->AddComponent<Engine::Button>();
   button->SetTargetGraphic(face);
+  ShowSelection(*button);
   Label(Stretched("Caption", rect), "start.go", 40, kInk, true);
   rect->GetSceneObject()->AddComponent<Engine::CircleCollider2D>(
       Engine::CircleCollider2DSettings{.radius = kDiameter / 2, .isTrigger = true});
@@ -823,10 +844,14 @@ LevelUi BuildLevelUi(const LevelSceneObjects& level) {
 
   ui.startScreen = MakeMenu("Start Screen", canvas, Menu::MenuStates::Opened, false);
   Engine::Transform* start = ui.startScreen->GetTransform();
-  Outlined(Label(Element("Title", start, {0.5f, 0.78f}, {0, 0}, {900, 140}), "start.title", 120,
-                 kGold, true));
-  Outlined(Label(Element("Weight", start, {0.5f, 0.78f}, {0, -100}, {900, 70}), "start.weight", 48,
-                 kText, true, {Shown(WeightCaption())}));
+  Engine::RectTransform* title = Element("Title", start, {0.5f, 0.78f}, {0, 0}, {900, 140});
+  Outlined(Label(title, "start.title", 120, kGold, true));
+  Engine::RectTransform* weight = Element("Weight", start, {0.5f, 0.78f}, {0, -100}, {900, 70});
+  Outlined(Label(weight, "start.weight", 48, kText, true, {Shown(WeightCaption())}));
+  // Wide, the title and the weight close up under the level's caption to leave the barbell
+  // clear below the progress panel.
+  RisesWhenWide(title, 40);
+  RisesWhenWide(weight, 50);
   FollowsDevice(Outlined(Label(Element("Prompt", start, {0.5f, 0.2f}, {0, 0}, {900, 80}),
                                "start.prompt", 60, kText, true)),
                 "start.prompt");

@@ -32,6 +32,9 @@ Engine::Text* Label(Engine::RectTransform* rect, const std::string& key, float s
 Engine::Button* MakeButton(const std::string& name, Engine::Transform* parent,
                            Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size,
                            const std::string& caption, Engine::Color color);
+/// Tints `control` clearly while it is the selected one, so a keyboard or controller player
+/// sees what a press will do.
+void ShowSelection(Engine::Selectable& control);
 /// Keys and controllers press the selected control: once `menu` has fully appeared, `first`
 /// becomes the selected one (through its `SelectThisOnEnable`, switched on then), and it is let
 /// go when the menu closes.

@@ -290,25 +290,28 @@ bool Overlap(const Engine::LayoutRect& a, const Engine::LayoutRect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-TEST_F(LevelUi, TheCoachsTipLeavesTheLiftAndTheButtonsInSightOnAnyScreen) {
-  const std::pair<int, int> screens[] = {{1280, 720},  {720, 1280},  {320, 240},
-                                         {1920, 1080}, {1080, 1920}, {1024, 768}};
+// The start screen's panels: the coach's tip at the foot and the progress under the title.
+TEST_F(LevelUi, TheStartScreensPanelsLeaveTheLiftAndTheButtonsInSightOnAnyScreen) {
+  const std::pair<int, int> screens[] = {{1280, 720},  {720, 1280}, {320, 240},  {1920, 1080},
+                                         {1080, 1920}, {1024, 768}, {2340, 1080}};
   for (const auto& [width, height] : screens) {
-    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     Build(width, height);
-    const Engine::LayoutRect tip =
-        Engine::RectTransform::Of(level.ui.startScreen->GetTransform()->Find("Coach Tip"))
-            ->ScreenRect();
-    EXPECT_GE(tip.x, 0);
-    EXPECT_GE(tip.y, 0);
-    EXPECT_LE(tip.Max().x, static_cast<float>(width));
     const Engine::LayoutRect barbell = BarbellOnScreen(*level.barbell);
     ASSERT_GT(barbell.width, 0);
-    EXPECT_FALSE(Overlap(tip, barbell));
-    for (const Engine::Button* button :
-         {level.ui.startButton, level.ui.rosterButton, level.ui.startSettingsButton})
-      EXPECT_FALSE(Overlap(tip, Engine::RectTransform::Of(button->GetTransform())->ScreenRect()))
-          << button->GetSceneObject()->Name();
+    for (const char* name : {"Coach Tip", "Progress"}) {
+      SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + name);
+      const Engine::LayoutRect panel =
+          Engine::RectTransform::Of(level.ui.startScreen->GetTransform()->Find(name))->ScreenRect();
+      EXPECT_GE(panel.x, 0);
+      EXPECT_GE(panel.y, 0);
+      EXPECT_LE(panel.Max().x, static_cast<float>(width));
+      EXPECT_FALSE(Overlap(panel, barbell));
+      for (const Engine::Button* button :
+           {level.ui.startButton, level.ui.rosterButton, level.ui.startSettingsButton})
+        EXPECT_FALSE(
+            Overlap(panel, Engine::RectTransform::Of(button->GetTransform())->ScreenRect()))
+            << button->GetSceneObject()->Name();
+    }
   }
 }
 
