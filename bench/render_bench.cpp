@@ -1,7 +1,8 @@
 // The rasterizer's cost for one 1280×720 frame of a game-like scene (a sky gradient, 100
 // sprites flat, translucent, textured and turned, 3 skinned limbs of 200 triangles, 200
 // particles and a few UI panels), as a ratio to a baseline measured in the same run: copying
-// one frame's pixels with memcpy.
+// one frame's pixels with memcpy. Frames and copies alternate in short rounds on this thread's
+// processor time; the figure is the median of the rounds' ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/frame_baselines.h"
-#include "bench/ratio_reporter.h"
+#include "bench/alternating_rounds.h"
 #include "engine/animation/skinned_mesh_renderer.h"
 #include "engine/assets/asset_database.h"
 #include "engine/backend/headless_runner.h"
@@ -131,6 +131,13 @@ int BuildScene() {
   });
 }
 
+// A round: a few frames, then copies lasting about as long.
+constexpr int kFramesPerRound = 4;
+constexpr int kCopiesPerRound = 24;
+constexpr int kRounds = 200;
+
+bench::RoundRatios allRounds;
+
 void BM_RenderFrame(benchmark::State& state) {
   Engine::HeadlessRunner runner(
       Engine::HeadlessOptions{.render = false, .width = kWidth, .height = kHeight});
@@ -138,26 +145,35 @@ void BM_RenderFrame(benchmark::State& state) {
   const int pass = BuildScene();
   runner.Step();  // wakes everything and emits the particles
   Engine::PixelTarget frame(kWidth, kHeight);
+  bench::MemcpyBaseline baseline(kWidth, kHeight);
+  bench::RoundRatios rounds;
   for (auto _ : state) {
-    Engine::Graphics::RenderFrame(frame);
-    benchmark::DoNotOptimize(frame.Pixels());
-    benchmark::ClobberMemory();
+    const double start = bench::ThreadSeconds();
+    for (int i = 0; i < kFramesPerRound; ++i) {
+      Engine::Graphics::RenderFrame(frame);
+      benchmark::DoNotOptimize(frame.Pixels());
+      benchmark::ClobberMemory();
+    }
+    const double perFrame = (bench::ThreadSeconds() - start) / kFramesPerRound;
+    state.SetIterationTime(perFrame);
+    const double perCopy = baseline.SecondsPerCopy(kCopiesPerRound);
+    rounds.Add(perFrame, perCopy);
+    allRounds.Add(perFrame, perCopy);
   }
+  rounds.SetCounters(state);
   Engine::Graphics::RemoveOverlayPass(pass);
   Engine::RenderSettings::SetSkybox(nullptr);
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
-
-/// The baseline: one frame's pixels copied.
-void BM_MemcpyFrame(benchmark::State& state) { bench::MemcpyFrame(state, kWidth, kHeight); }
-BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrame)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::RatioReporter reporter;
-  if (!bench::RunWith(argc, argv, reporter)) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   std::fflush(stdout);
-  reporter.PrintRatio("frame/memcpy ratio", "BM_RenderFrame", "BM_MemcpyFrame");
+  allRounds.Print("frame/memcpy ratio");
   return 0;
 }

@@ -83,6 +83,14 @@ Engine::Text* FollowsDevice(Engine::Text* label, const std::string& key) {
   hint->KeysKey = key + ".keys";
   hint->ControllerKey = key + ".pad";
   hint->MakeRoom();
+  // The words differ by device: the hint is one line across its screen's width, less a margin,
+  // so a long one shrinks on a narrow screen instead of running off it.
+  label->SetWrapText(false);
+  if (auto* rect = Engine::RectTransform::Of(label->GetTransform())) {
+    rect->SetAnchorMin({0.04f, rect->AnchorMin().y});
+    rect->SetAnchorMax({0.96f, rect->AnchorMax().y});
+    rect->SetSizeDelta({0, rect->SizeDelta().y});
+  }
   return label;
 }
 

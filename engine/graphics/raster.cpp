@@ -248,6 +248,12 @@ LIFTER_HOT void Store4(uint32_t* p, U32x4 v) { std::memcpy(p, &v, sizeof v); }
 
 /// Whether all four pixels are opaque: the vector paths assume an opaque destination.
 LIFTER_HOT bool AllOpaque(U32x4 d) { return ((d[0] & d[1] & d[2] & d[3]) >> 24) == 255; }
+/// Whether all four pixels are fully clear. Tested in two 64-bit halves: pulling out the four
+/// lanes one by one goes through memory and stalls the loop.
+LIFTER_HOT bool AllClear(U32x4 c) {
+  const U64x2 alpha = std::bit_cast<U64x2>(c) & 0xFF000000FF000000ull;
+  return (alpha[0] | alpha[1]) == 0;
+}
 
 /// Source pixels (16-bit lanes) times a multiplier of at most 1.0, blended over four opaque
 /// destination pixels.
@@ -420,7 +426,7 @@ LIFTER_SPAN_LOOP void TextureRow(uint32_t* out, int x0, int x1, const Sampler& s
         const U32x4 c0{b[left[0]], b[left[1]], b[left[2]], b[left[3]]};
         const U32x4 c1{b[right[0]], b[right[1]], b[right[2]], b[right[3]]};
         // Clear texels all round blend to nothing: the pixels stay as they are.
-        if (((c0[0] | c0[1] | c0[2] | c0[3] | c1[0] | c1[1] | c1[2] | c1[3]) >> 24) == 0) {
+        if (AllClear(c0 | c1)) {
           u += du * 4;
           continue;
         }
@@ -461,9 +467,7 @@ LIFTER_SPAN_LOOP void TextureRow(uint32_t* out, int x0, int x1, const Sampler& s
         const U32x4 c01{r1[left[0]], r1[left[1]], r1[left[2]], r1[left[3]]};
         const U32x4 c11{r1[right[0]], r1[right[1]], r1[right[2]], r1[right[3]]};
         // Clear texels all round blend to nothing: the pixels stay as they are.
-        if ((((c00 | c10 | c01 | c11)[0] | (c00 | c10 | c01 | c11)[1] | (c00 | c10 | c01 | c11)[2] |
-              (c00 | c10 | c01 | c11)[3]) >>
-             24) == 0) {
+        if (AllClear(c00 | c10 | c01 | c11)) {
           u += du * 4;
           continue;
         }
@@ -498,7 +502,7 @@ LIFTER_SPAN_LOOP void TextureRow(uint32_t* out, int x0, int x1, const Sampler& s
         const U32x4 texel{row[column(u >> 16)], row[column((u + du) >> 16)],
                           row[column((u + 2 * du) >> 16)], row[column((u + 3 * du) >> 16)]};
         // Runs of clear texels (the space around glyphs) leave the picture as it is.
-        if (((texel[0] | texel[1] | texel[2] | texel[3]) >> 24) == 0) {
+        if (AllClear(texel)) {
           u += du * 4;
           continue;
         }

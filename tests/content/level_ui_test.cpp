@@ -11,6 +11,7 @@
 #include "Corvane/UI/menu_base2.h"
 #include "Corvane/UI/text_typer.h"
 #include "Corvane/UI/widgets.h"
+#include "Corvane/application_settings_base.h"
 #include "TheGame/application_settings.h"
 #include "TheGame/character_progress.h"
 #include "TheGame/game_data_library.h"
@@ -109,6 +110,34 @@ class LevelUiScreens : public LevelUi, public ::testing::WithParamInterface<Scre
 
 // Every text of every screen, shown one screen after the other, stays inside its rectangle at
 // the pixel size it is drawn at: it is drawn smaller before it would be cut.
+// The start prompt and the timing bar's hint name another control on each device: each
+// wording stays whole and on the screen.
+TEST_P(LevelUiScreens, EveryDevicesHintStaysOnTheScreen) {
+  const Screen& s = GetParam();
+  Build(s.width, s.height);
+  level.roller->StartRoller();
+  auto* settings = Corvane::ApplicationSettingsBase::Instance();
+  const Engine::Transform* hints[] = {
+      level.ui.startScreen->GetTransform()->Find("Prompt"),
+      level.ui.startScreen->GetTransform()->Parent()->Find("Timing Bar")->Find("Hint")};
+  for (Corvane::InputType type :
+       {Corvane::InputType::Touchscreen, Corvane::InputType::MouseAndKeyboard,
+        Corvane::InputType::Controller}) {
+    settings->SetCurrentInputType(type);
+    runner->Step(2);
+    for (const Engine::Transform* hint : hints) {
+      ASSERT_NE(hint, nullptr);
+      const auto* text = hint->GetSceneObject()->GetComponent<Engine::Text>();
+      const Engine::LayoutRect rect = Engine::RectTransform::Of(hint)->ScreenRect();
+      SCOPED_TRACE(std::string(s.name) + ": \"" + text->GetText() + "\"");
+      EXPECT_TRUE(text->DrawnInside());
+      EXPECT_GE(rect.x, 0);
+      EXPECT_LE(rect.x + rect.width, static_cast<float>(s.width));
+    }
+  }
+  settings->SetCurrentInputType(Corvane::InputType::Undefined);
+}
+
 TEST_P(LevelUiScreens, NoCaptionIsCutOff) {
   const Screen& s = GetParam();
   Build(s.width, s.height);
