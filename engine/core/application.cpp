@@ -229,7 +229,13 @@ std::string Application::DeviceUniqueIdentifier() {
 }
 
 RuntimePlatform Application::Platform() {
-  return App().platform.value_or(RuntimePlatform::LinuxPlayer);
+#if defined(__EMSCRIPTEN__)
+  // A page in a browser: no window of its own to resize, whatever the machine under it runs.
+  constexpr RuntimePlatform kBuiltFor = RuntimePlatform::WebGLPlayer;
+#else
+  constexpr RuntimePlatform kBuiltFor = RuntimePlatform::LinuxPlayer;
+#endif
+  return App().platform.value_or(kBuiltFor);
 }
 
 void Application::SetPlatform(RuntimePlatform platform) { App().platform = platform; }
