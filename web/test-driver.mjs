@@ -216,6 +216,10 @@ async function playByTaps(page, at, name) {
     .map((l) => JSON.parse(l)).filter((e) => e.setting === "CurrentInputType").map((e) => e.to);
   check("a player who taps is taken for a touch screen's (its hints and controls)",
     inputType.length > 0 && inputType.every((t) => t === "Touchscreen"), `input types ${inputType}`);
+  const platforms = (await readSave(page, "analytics.jsonl") || "").trim().split("\n")
+    .map((l) => JSON.parse(l)).filter((e) => e.event === "run_start").map((e) => e.platform);
+  check("the game knows it runs in a browser", platforms.length > 0 &&
+    platforms.every((p) => p === "WebGLPlayer"), `platforms ${platforms}`);
   // The won level's save began the page's store in the frame that wrote it; wait for it.
   await page.waitForFunction(() => window.lifterStoredAt && !window.lifterStoring, { timeout: 10000 })
     .catch(() => {});
