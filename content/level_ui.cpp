@@ -388,6 +388,7 @@ void BuildStartProgress(Engine::Transform* start) {
   Engine::RectTransform* panel = Element("Progress", start, {0.5f, 0.78f}, {0, -250}, {760, 150});
   // Wide, the barbell stands higher on the screen: the panel rises with the title above it.
   RisesWhenWide(panel, 90);
+  panel->GetSceneObject()->AddComponent<FitsScreenWidth>();
   Fill(panel, kPanel);
   Engine::RectTransform* badge = Element("Level Badge", panel, {0, 0.5f}, {85, 0}, {150, 130});
   Label(Element("Caption", badge, {0.5f, 1}, {0, -20}, {150, 36}), "start.level", 28, kText, true);
@@ -595,6 +596,7 @@ Corvane::UI::TextTyperPlain* BuildCoachTip(Engine::Transform* start) {
   auto* placed = panel->GetSceneObject()->AddComponent<PlacedByScreenShape>();
   placed->Upright = {{0.5f, 0.2f}, {0.5f, 0.2f}, {0, 96}, {760, 84}};
   placed->Wide = {{0, 0}, {1, 0}, {(195 - 540) / 2.0f, 70}, {-(195 + 540), 84}};
+  panel->GetSceneObject()->AddComponent<FitsScreenWidth>();
   Fill(panel, {0.09f, 0.11f, 0.20f, 0.7f}, true);  // takes the tap, so it never starts the walk
   Engine::RectTransform* textRect = Stretched("Text", panel);
   textRect->SetSizeDelta({-32, -4});
@@ -758,6 +760,21 @@ void PlacedByScreenShape::LateUpdate() {
   rect->SetAnchorMax(p.AnchorMax);
   rect->SetAnchoredPosition(p.Position);
   rect->SetSizeDelta(p.Size);
+}
+
+void FitsScreenWidth::LateUpdate() {
+  auto* rect = Engine::RectTransform::Of(GetTransform());
+  auto* parent = Engine::RectTransform::Of(GetTransform()->Parent());
+  if (rect == nullptr || parent == nullptr) return;
+  const float width = rect->Rect().width;  // before the scale
+  const float room = parent->Rect().width - 2 * Margin;
+  const float scale = width > room && width > 0 ? std::max(room / width, 0.1f) : 1.0f;
+  if (scale != rect->LocalScale().x) rect->SetLocalScale({scale, scale, 1});
+}
+
+void FitsScreenWidth::Serialize(Engine::FieldVisitor& v) {
+  Component::Serialize(v);
+  Engine::Field(v, "Margin", Margin);
 }
 
 void PlacedByScreenShape::Serialize(Engine::FieldVisitor& v) {

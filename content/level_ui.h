@@ -103,6 +103,16 @@ class PlacedByScreenShape : public Engine::Component {
   int _placedWide = -1;  // -1 until placed, then whether the wide placement stands
 };
 
+/// Shrinks a fixed-width element, keeping its proportions, on a screen narrower than it and a
+/// margin each side, as a tall phone is.
+class FitsScreenWidth : public Engine::Component {
+ public:
+  float Margin = 12;
+
+  void LateUpdate() override;
+  void Serialize(Engine::FieldVisitor& v) override;
+};
+
 /// Keeps a 2D collider's shape the size of its UI element as the canvas scales with the screen:
 /// shapes are made at their scale when enabled, and a canvas scales after that.
 class ShapeFollowsCanvasScale : public Engine::Component {

@@ -321,8 +321,8 @@ bool Overlap(const Engine::LayoutRect& a, const Engine::LayoutRect& b) {
 
 // The start screen's panels: the coach's tip at the foot and the progress under the title.
 TEST_F(LevelUi, TheStartScreensPanelsLeaveTheLiftAndTheButtonsInSightOnAnyScreen) {
-  const std::pair<int, int> screens[] = {{1280, 720},  {720, 1280}, {320, 240},  {1920, 1080},
-                                         {1080, 1920}, {1024, 768}, {2340, 1080}};
+  const std::pair<int, int> screens[] = {{1280, 720},  {720, 1280}, {320, 240},   {1920, 1080},
+                                         {1080, 1920}, {1024, 768}, {2340, 1080}, {390, 844}};
   for (const auto& [width, height] : screens) {
     Build(width, height);
     const Engine::LayoutRect barbell = BarbellOnScreen(*level.barbell);
