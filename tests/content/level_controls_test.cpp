@@ -279,6 +279,11 @@ TEST_P(LevelControls, EveryScreenIsReachedAndLeftWithOneDeviceAlone) {
   EXPECT_EQ(ui.characters->CharactersScroll->CurrentPage(), page + 1) << "a page is turned";
   Leave(device, ui.rosterBackButton);
   ASSERT_TRUE(Gone(ui.rosterScreen));
+  Engine::Button* settingsBack = ui.settingsScreen->GetTransform()
+                                     ->Find("Card")
+                                     ->Find("Back")
+                                     ->GetSceneObject()
+                                     ->GetComponent<Engine::Button>();
   Press(device, ui.startSettingsButton, right);
   ASSERT_TRUE(Shown(ui.settingsScreen)) << "the settings open from the start screen";
   if (device.navigate) {
@@ -287,11 +292,7 @@ TEST_P(LevelControls, EveryScreenIsReachedAndLeftWithOneDeviceAlone) {
     EXPECT_NE(Engine::EventSystem::Current()->CurrentSelectedGameObject(), row)
         << "the rows are walked";
   }
-  Leave(device, ui.settingsScreen->GetTransform()
-                    ->Find("Card")
-                    ->Find("Back")
-                    ->GetSceneObject()
-                    ->GetComponent<Engine::Button>());
+  Leave(device, settingsBack);
   ASSERT_TRUE(Gone(ui.settingsScreen));
   EXPECT_EQ(level.gameplay->GameStatus(), Status::WaitingForStart) << "no screen started the lift";
 
@@ -303,11 +304,7 @@ TEST_P(LevelControls, EveryScreenIsReachedAndLeftWithOneDeviceAlone) {
   ASSERT_TRUE(Shown(ui.pauseScreen));
   Press(device, ui.pauseSettingsButton, down);
   ASSERT_TRUE(Shown(ui.settingsScreen)) << "the settings open from the pause screen";
-  Leave(device, ui.settingsScreen->GetTransform()
-                    ->Find("Card")
-                    ->Find("Back")
-                    ->GetSceneObject()
-                    ->GetComponent<Engine::Button>());
+  Leave(device, settingsBack);
   ASSERT_TRUE(Gone(ui.settingsScreen));
   EXPECT_EQ(Menu::OpenedMenus().back(), ui.pauseScreen) << "the pause screen takes the keys again";
   ASSERT_TRUE(Shown(ui.pauseScreen));

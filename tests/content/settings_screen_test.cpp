@@ -91,6 +91,15 @@ class SettingsScreen : public ::testing::Test {
     Click(level.ui.startSettingsButton);
     return StepUntil([&] { return Selected() == Control("Volume", "Slider"); });
   }
+  /// Presses the screen's Back button; whether the screen then closed.
+  bool CloseByBack() {
+    Click(level.ui.settingsScreen->GetTransform()
+              ->Find("Card")
+              ->Find("Back")
+              ->GetSceneObject()
+              ->GetComponent<Engine::Button>());
+    return StepUntil([&] { return !level.ui.settingsScreen->IsActiveAndEnabled(); });
+  }
   [[nodiscard]] std::optional<std::string> SettingsFile() const {
     Engine::SaveWriter::Flush();  // saves are written off the main thread
     std::string error;
@@ -168,24 +177,14 @@ TEST_F(SettingsScreen, AChangeIsSavedOnceWhenTheScreenClosesAndTheNextLaunchStar
   const float volume = settings->MasterVolume();
   EXPECT_LT(volume, 0.55f);
   EXPECT_EQ(SettingsFile(), first) << "nothing is written while the screen is open";
-  Click(level.ui.settingsScreen->GetTransform()
-            ->Find("Card")
-            ->Find("Back")
-            ->GetSceneObject()
-            ->GetComponent<Engine::Button>());
-  ASSERT_TRUE(StepUntil([&] { return !level.ui.settingsScreen->IsActiveAndEnabled(); }));
+  ASSERT_TRUE(CloseByBack());
   const std::optional<std::string> saved = SettingsFile();
   ASSERT_TRUE(saved);
   EXPECT_NE(saved, first);
   // Opened and closed again without a change: the file is not written.
   ASSERT_TRUE(std::filesystem::remove(settings->FileFullPath()));
   ASSERT_TRUE(OpenFromStart());
-  Click(level.ui.settingsScreen->GetTransform()
-            ->Find("Card")
-            ->Find("Back")
-            ->GetSceneObject()
-            ->GetComponent<Engine::Button>());
-  ASSERT_TRUE(StepUntil([&] { return !level.ui.settingsScreen->IsActiveAndEnabled(); }));
+  ASSERT_TRUE(CloseByBack());
   EXPECT_FALSE(SettingsFile());
   // The next launch reads what was saved.
   std::string error;
@@ -202,12 +201,7 @@ TEST_F(SettingsScreen, EveryControlIsReachedAndChangedByKeysAlone) {
 
 TEST_F(SettingsScreen, EveryControlIsReachedAndChangedByAControllerAlone) {
   ASSERT_TRUE(OpenFromStart());
-  Click(level.ui.settingsScreen->GetTransform()
-            ->Find("Card")
-            ->Find("Back")
-            ->GetSceneObject()
-            ->GetComponent<Engine::Button>());
-  ASSERT_TRUE(StepUntil([&] { return !level.ui.settingsScreen->IsActiveAndEnabled(); }));
+  ASSERT_TRUE(CloseByBack());
   DriveEveryControl(KeyCode::JoystickButton13, KeyCode::JoystickButton14, KeyCode::JoystickButton12,
                     KeyCode::JoystickButton0);
 }
@@ -294,12 +288,7 @@ TEST_F(SettingsScreen, OnlyADesktopChoosesTheWindowSize) {
 TEST_F(SettingsScreen, TheWindowsSizeIsSavedWhenTheScreenCloses) {
   ASSERT_TRUE(OpenFromStart());
   Engine::Screen::RequestResolution(1600, 900, false);
-  Click(level.ui.settingsScreen->GetTransform()
-            ->Find("Card")
-            ->Find("Back")
-            ->GetSceneObject()
-            ->GetComponent<Engine::Button>());
-  ASSERT_TRUE(StepUntil([&] { return !level.ui.settingsScreen->IsActiveAndEnabled(); }));
+  ASSERT_TRUE(CloseByBack());
   const auto saved = Content::LoadDisplayChoice();
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->width, 1600);
@@ -408,12 +397,7 @@ TEST_F(SettingsScreen, TheCreditsRollByThemselvesFromTheVersionOnEachOpening) {
   EXPECT_EQ(bar->Value(), 1);
   EXPECT_EQ(seen("credits.1"), 0);
   EXPECT_GT(seen("credits.4"), 0.7f);
-  Click(level.ui.settingsScreen->GetTransform()
-            ->Find("Card")
-            ->Find("Back")
-            ->GetSceneObject()
-            ->GetComponent<Engine::Button>());
-  ASSERT_TRUE(StepUntil([&] { return !level.ui.settingsScreen->IsActiveAndEnabled(); }));
+  ASSERT_TRUE(CloseByBack());
   ASSERT_TRUE(OpenFromStart());
   EXPECT_EQ(bar->Value(), 0);  // each opening starts from the top
 }
